@@ -1,0 +1,50 @@
+# The two commands of the README, and the pieces they are made of.
+#   make demo   build everything and run the engine under Wine
+#   make test   set up the machine, build both halves and run every test suite
+BUILD       ?= build
+NATIVE      := $(BUILD)/native
+WIN         := $(BUILD)/win
+JOBS        ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all bootstrap native win build test test-native test-win demo clean
+
+all: build
+
+bootstrap:
+	@scripts/bootstrap.sh $(BUILD)
+
+$(NATIVE)/build.ninja:
+	cmake -S . -B $(NATIVE) -G Ninja $(CMAKE_FLAGS)
+
+$(WIN)/build.ninja:
+	cmake -S . -B $(WIN) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake $(CMAKE_FLAGS)
+
+native: $(NATIVE)/build.ninja
+	cmake --build $(NATIVE) -j $(JOBS)
+
+win: $(WIN)/build.ninja
+	cmake --build $(WIN) -j $(JOBS)
+
+build: native win
+
+test-native: native
+	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
+
+# Wine's helper processes are started once for the whole run and stopped after it, so
+# each test starts warm instead of paying a cold Wine start.
+test-win: win
+	@scripts/wine-prefix.sh --start
+	@status=0; scripts/with-display.sh ctest --test-dir $(WIN) --output-on-failure -j $(JOBS) || status=$$?; \
+	  scripts/wine-prefix.sh --stop; exit $$status
+
+test: bootstrap
+	@$(MAKE) --no-print-directory test-native
+	@$(MAKE) --no-print-directory test-win
+
+demo: bootstrap
+	@$(MAKE) --no-print-directory build
+	@scripts/demo.sh $(BUILD)
+
+clean:
+	rm -rf $(NATIVE) $(WIN)

@@ -1,0 +1,33 @@
+# liblzma for the engine: Debian's xz-utils source (fetched by scripts/bootstrap.sh into
+# the build tree's cache) cross-built as a static library with its own CMake build.
+include(ExternalProject)
+
+set(TESSARON_XZ_SOURCE "${TESSARON_CACHE_DIR}/xz-src/src" CACHE PATH "xz-utils source tree")
+if(NOT EXISTS "${TESSARON_XZ_SOURCE}/CMakeLists.txt")
+  message(FATAL_ERROR "No xz-utils source at ${TESSARON_XZ_SOURCE}; run scripts/bootstrap.sh first")
+endif()
+
+set(_xz_prefix "${CMAKE_BINARY_DIR}/liblzma-i686")
+ExternalProject_Add(liblzma_cross
+  SOURCE_DIR "${TESSARON_XZ_SOURCE}"
+  BINARY_DIR "${CMAKE_BINARY_DIR}/liblzma-build"
+  INSTALL_DIR "${_xz_prefix}"
+  CMAKE_ARGS
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+    -DCMAKE_BUILD_TYPE=Release
+    -DBUILD_SHARED_LIBS=OFF
+    -DBUILD_TESTING=OFF
+    -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target liblzma
+  INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --component liblzma_Development
+  BUILD_BYPRODUCTS "${_xz_prefix}/lib/liblzma.a"
+  UPDATE_COMMAND ""
+)
+file(MAKE_DIRECTORY "${_xz_prefix}/include")
+add_library(lzma_static STATIC IMPORTED GLOBAL)
+set_target_properties(lzma_static PROPERTIES
+  IMPORTED_LOCATION "${_xz_prefix}/lib/liblzma.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${_xz_prefix}/include"
+  INTERFACE_COMPILE_DEFINITIONS LZMA_API_STATIC)
+add_dependencies(lzma_static liblzma_cross)
+add_library(LibLZMA::LibLZMA ALIAS lzma_static)

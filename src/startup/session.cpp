@@ -1,0 +1,10 @@
+#include "startup/session.h"
+
+namespace tessaron {
+
+InstallSession& currentSession() {
+  static InstallSession session;
+  return session;
+}
+
+}  // namespace tessaron

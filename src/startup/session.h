@@ -1,0 +1,19 @@
+// The state of one run. Start-up fills the switches from the command line; the project and
+// the installation sequence add to it as they go.
+#pragma once
+
+#include <string>
+
+#include "startup/command_line.h"
+
+namespace tessaron {
+
+struct InstallSession {
+  RunSwitches switches;
+  std::u16string exeFileName;  // the own executable's file name, for the usage text
+};
+
+// The one session of this process.
+InstallSession& currentSession();
+
+}  // namespace tessaron

@@ -1,0 +1,71 @@
+// The engine's entry: process set-up, the command line, then the uninstaller or the
+// installer. Nothing here decides anything that a portable function could.
+#include <windows.h>
+#include <ole2.h>
+
+#include "core/fatal.h"
+#include "platform/dll_search_win.h"
+#include "platform/file_byte_source_win.h"
+#include "platform/win_text_win.h"
+#include "startup/exit_routine_win.h"
+#include "startup/fatal_reporting_win.h"
+#include "startup/program_icons_win.h"
+#include "startup/session.h"
+#include "startup/setup_section_win.h"
+#include "startup/startup_texts.h"
+#include "uninstall/uninstall_sequence_win.h"
+
+namespace tessaron {
+namespace {
+
+void enableTakeOwnershipPrivilege() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return;
+  TOKEN_PRIVILEGES privileges = {};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (LookupPrivilegeValueW(nullptr, L"SeTakeOwnershipPrivilege", &privileges.Privileges[0].Luid)) {
+    AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+  }
+  CloseHandle(token);
+}
+
+[[noreturn]] void runUninstallMode() {
+  const RunSwitches& switches = currentSession().switches;
+  if (switches.uninstallProductName.empty()) showUsageAndExit(u"Product name required");
+  runUninstall(switches.uninstallProductName);
+  exitRun(0);
+}
+
+[[noreturn]] void runInstallMode() {
+  FileByteSource ownFile;
+  std::optional<PeSectionLocation> section = locateOwnSetupSection(ownFile);
+  if (!section) fatalMessage(noDataNotice());
+  // Reading the installer data and the installation sequence take over from here.
+  exitRun(kFatalExitCode);
+}
+
+}  // namespace
+
+[[noreturn]] void runEngine(HINSTANCE instance) {
+  restrictDllSearchToSystemFolder();
+  installFatalReporting();
+  OleInitialize(nullptr);
+  enableTakeOwnershipPrivilege();
+  loadProgramIcons(instance);
+
+  InstallSession& session = currentSession();
+  session.exeFileName = fileNameOf(ownModulePath());
+  CommandLineResult parsed = parseCommandLine(fromWide(GetCommandLineW()), utf16ToAnsi);
+  session.switches = std::move(parsed.switches);
+  if (parsed.usageReason) showUsageAndExit(*parsed.usageReason);
+
+  if (session.switches.uninstallRequested) runUninstallMode();
+  runInstallMode();
+}
+
+}  // namespace tessaron
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  tessaron::runEngine(instance);
+}
