@@ -6,6 +6,9 @@ NATIVE      := $(BUILD)/native
 WIN         := $(BUILD)/win
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Several build trees may live side by side (BUILD=build-x); each has its own Wine prefix.
+export TESSARON_WIN_BUILD := $(abspath $(WIN))
+CONFIGURE   := -G Ninja -DTESSARON_CACHE_DIR=$(abspath $(BUILD))/cache $(CMAKE_FLAGS)
 
 .PHONY: all bootstrap native win build test test-native test-win demo clean
 
@@ -15,10 +18,10 @@ bootstrap:
 	@scripts/bootstrap.sh $(BUILD)
 
 $(NATIVE)/build.ninja:
-	cmake -S . -B $(NATIVE) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(NATIVE) $(CONFIGURE)
 
 $(WIN)/build.ninja:
-	cmake -S . -B $(WIN) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake $(CMAKE_FLAGS)
+	cmake -S . -B $(WIN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake $(CONFIGURE)
 
 native: $(NATIVE)/build.ninja
 	cmake --build $(NATIVE) -j $(JOBS)
@@ -44,7 +47,7 @@ test: bootstrap
 
 demo: bootstrap
 	@$(MAKE) --no-print-directory build
-	@scripts/demo.sh $(BUILD)
+	@scripts/demo.sh $(abspath $(BUILD))
 
 clean:
 	rm -rf $(NATIVE) $(WIN)

@@ -4,7 +4,8 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
-engine=$build/win/bin/TessaronSetup.exe
+export TESSARON_WIN_BUILD=${TESSARON_WIN_BUILD:-$build/win}
+engine=$TESSARON_WIN_BUILD/bin/TessaronSetup.exe
 . "$root/scripts/wine-env.sh"
 "$root/scripts/wine-prefix.sh"
 
