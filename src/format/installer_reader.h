@@ -1,0 +1,108 @@
+// Reading an installer completely: the .setup section, its header, the settings (checked
+// against their checksum) and, on request, the payload with every chunk and file checked.
+// The engine's start-up, `tessaron-build inspect` and `extract`, and the tests all read
+// through this one class; only the engine turns its exceptions into the fatal box.
+//
+// Errors: a damaged item throws CorruptInstaller with its numbered code; a header written
+// by another engine version throws EngineVersionMismatch; a payload that cannot be read
+// from the file throws ArchiveReadFailed. Nothing is trusted before it is checked, and no
+// read goes past the bytes that exist.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "format/byte_source.h"
+#include "format/data_block.h"
+#include "format/engine_image.h"
+#include "format/file_entry.h"
+#include "format/install_project.h"
+#include "format/pe_sections.h"
+
+namespace tessaron {
+
+// The payload could not be read from the installer file ("Error code 2").
+class ArchiveReadFailed : public std::runtime_error {
+ public:
+  ArchiveReadFailed(int64_t size, int64_t position)
+      : std::runtime_error("failed to read archive data"), size_(size), position_(position) {}
+  int64_t size() const { return size_; }
+  int64_t position() const { return position_; }
+
+ private:
+  int64_t size_;
+  int64_t position_;
+};
+
+// One file item with its whole content (for callers that want it in memory).
+struct FileRecord {
+  FileEntry entry;
+  std::vector<uint8_t> content;
+};
+
+// Receives a file's content in order, in pieces of any size.
+using ContentSink = std::function<void(const uint8_t* data, size_t length)>;
+
+class PayloadReader;
+
+class InstallerReader {
+ public:
+  // `file` is the whole installer and must outlive the reader. `mappedSection`, when given,
+  // is the .setup section as the loader mapped it (the engine passes its own memory); the
+  // header, the settings and an in-section payload are then read from it. Without it they
+  // are read from `file` at the section's raw-data offset.
+  explicit InstallerReader(ByteSource& file, ByteSource* mappedSection = nullptr);
+  ~InstallerReader();
+  InstallerReader(const InstallerReader&) = delete;
+  InstallerReader& operator=(const InstallerReader&) = delete;
+
+  // Finds the .setup section (43, 44; 9 and 10 for its raw-data offset), reads and checks
+  // the header against `engineVersion`, decodes the settings (47), reads them into the
+  // project (19, 24, 26, 30, 31, 32, 36..39, 41, 48) and checks their checksum (25).
+  // Returns false when the file has no .setup section.
+  bool open(const std::string& engineVersion);
+
+  const PeSectionLocation& section() const { return section_; }
+  const SetupArchiveHeader& header() const { return header_; }
+  // As stored: no defaults filled in, no silent forcing (format/project_defaults.h).
+  const InstallProject& project() const { return project_; }
+  const std::vector<uint8_t>& decodedSettings() const { return decodedSettings_; }
+
+  // The bare engine image (35, 40, 42), the image checksum checked when the second option
+  // word has 0x1. Call after open().
+  EngineImage cutEngineImage() const;
+
+  // Checks the payload area's length (46) and its checksum as a whole (55), reading it in
+  // pieces; then the file records can be read. Call after open(), once.
+  void preparePayload();
+
+  // Reads the next file item: its fields into `entry` and its content to `sink`, then
+  // checks the content checksum (100; the sink has then seen unchecked bytes, which the
+  // caller must discard). Checks 61..63, 60, 70..72. Returns false after the last entry
+  // once nothing remains (80, 83).
+  bool nextFile(FileEntry& entry, const ContentSink& sink);
+
+  // nextFile with the content collected in memory; nothing after the last entry.
+  std::optional<FileRecord> nextFileRecord();
+
+  int filesRead() const { return filesRead_; }
+
+ private:
+  ByteSource& file_;
+  ByteSource* mappedSection_;
+  std::unique_ptr<ByteSource> sectionFromFile_;
+  PeSectionLocation section_;
+  SetupArchiveHeader header_;
+  InstallProject project_;
+  std::vector<uint8_t> decodedSettings_;
+  uint32_t settingsEnd_ = 0;
+  std::unique_ptr<PayloadReader> payload_;
+  int filesRead_ = 0;
+};
+
+}  // namespace tessaron
