@@ -1,7 +1,5 @@
 #include "engine_process.h"
 
-#include <thread>
-
 #include "core/text.h"
 #include "platform/win_text_win.h"
 
@@ -50,6 +48,21 @@ void answerBox(HWND box) {
   else PostMessageW(box, WM_CLOSE, 0, 0);
 }
 
+// Reads what the pipe holds without waiting. End of file cannot be waited for: a helper
+// process that Wine starts on the engine's behalf may inherit the pipe and keep it open.
+void drainPipe(HANDLE pipe, std::string& into) {
+  DWORD available = 0;
+  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+    char buffer[4096];
+    DWORD read = 0;
+    if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &read, nullptr) ||
+        read == 0) {
+      return;
+    }
+    into.append(buffer, read);
+  }
+}
+
 }  // namespace
 
 std::u16string enginePath() {
@@ -83,18 +96,11 @@ EngineRun runEngine(const std::u16string& exePath, const std::u16string& argumen
     return run;
   }
 
-  std::thread reader([&] {
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) {
-      run.standardError.append(buffer, read);
-    }
-  });
-
   DWORD waited = 0;
   HWND lastBox = nullptr;
   for (;;) {
     DWORD result = WaitForSingleObject(process.hProcess, 50);
+    drainPipe(readEnd, run.standardError);
     if (result == WAIT_OBJECT_0) break;
     waited += 50;
     if (waited >= timeoutMs) {
@@ -115,7 +121,7 @@ EngineRun runEngine(const std::u16string& exePath, const std::u16string& argumen
     }
   }
   GetExitCodeProcess(process.hProcess, &run.exitCode);
-  reader.join();
+  drainPipe(readEnd, run.standardError);
   CloseHandle(readEnd);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
