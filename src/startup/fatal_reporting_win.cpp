@@ -48,10 +48,9 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception) {
 
 }  // namespace
 
-void installFatalReporting() {
-  setFatalHook(showFatalAndExit);
-  SetUnhandledExceptionFilter(reportCrash);
-}
+void installCrashReporting() { SetUnhandledExceptionFilter(reportCrash); }
+
+void installFatalHook() { setFatalHook(showFatalAndExit); }
 
 void reportCorruptInstaller(CorruptCode code) {
   fatalMessage(corruptInstallerText(localizedMessage(kMessageCorruptInstaller), static_cast<int>(code)));

@@ -9,8 +9,11 @@
 
 namespace tessaron {
 
-// Registers the fatal hook, the unhandled-exception handler and the out-of-memory handler.
-void installFatalReporting();
+// The process-wide handler that reports a crash and ends the process.
+void installCrashReporting();
+
+// Makes the fatal routine show its text (unless silent) and end the run.
+void installFatalHook();
 
 // The corrupt-installer message with `code`, then the end of the run (exit code 1).
 [[noreturn]] void reportCorruptInstaller(CorruptCode code);

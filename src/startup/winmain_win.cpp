@@ -49,9 +49,10 @@ void enableTakeOwnershipPrivilege() {
 
 [[noreturn]] void runEngine(HINSTANCE instance) {
   restrictDllSearchToSystemFolder();
-  installFatalReporting();
+  installCrashReporting();
   OleInitialize(nullptr);
   enableTakeOwnershipPrivilege();
+  installFatalHook();
   loadProgramIcons(instance);
 
   InstallSession& session = currentSession();
