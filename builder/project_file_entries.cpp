@@ -1,0 +1,184 @@
+// [[files]]: the product's files, each entry a source path or pattern with the record fields
+// its files share.
+#include <algorithm>
+
+#include "core/text.h"
+#include "pe_version.h"
+#include "project_reading.h"
+
+namespace tessaron::builder {
+
+namespace {
+
+constexpr size_t kMaxFileSpecs = 100000;
+
+using Kind = DestinationKind;
+
+const Choices<Kind> kKinds = {
+    {"install-folder", Kind::InstallFolder},
+    {"shared", Kind::SharedFolder},
+    {"font", Kind::FontsFolder},
+    {"startup", Kind::InstallFolderStartup},
+    {"system", Kind::SystemFolder},
+    {"com-server", Kind::SystemComServer},
+    {"type-library", Kind::SystemTypeLibrary},
+    {"versioned", Kind::InstallFolderVersioned},
+    {"driver", Kind::DriverPackage},
+    {"msi", Kind::MsiPackage},
+    {"control-panel-applet", Kind::ControlPanelApplet},
+};
+
+// OverwriteMode values; 5 to 7 repeat 1 and 0 and get no names of their own.
+const Choices<uint32_t> kOverwriteModes = {
+    {"always", 0}, {"never", 1}, {"if-exists", 2}, {"if-missing", 3}, {"if-newer", 4}};
+
+// The attribute bits the installer sets after writing (mask 0x1127).
+const Choices<uint32_t> kAttributes = {{"read-only", 0x1},  {"hidden", 0x2},
+                                       {"system", 0x4},     {"archive", 0x20},
+                                       {"temporary", 0x100}, {"offline", 0x1000}};
+
+bool isVersionedKind(Kind kind) {
+  return kind == Kind::SystemFolder || kind == Kind::SystemComServer ||
+         kind == Kind::SystemTypeLibrary || kind == Kind::InstallFolderVersioned;
+}
+
+std::u16string windowsPath(std::string_view utf8) {
+  return replaceAll(wideText(utf8), u"/", u"\\");
+}
+
+void readShortcut(TableReader& owner, FileSpec& spec, Kind kind) {
+  const toml::table* shortcut = owner.table("shortcut");
+  if (!shortcut) return;
+  if (kind != Kind::InstallFolder && kind != Kind::InstallFolderStartup) {
+    owner.fail("shortcut", "only files of kind install-folder or startup get shortcuts");
+  }
+  TableReader table(*shortcut, owner.keyPath("shortcut"));
+  FileEntry& entry = spec.entry;
+  if (table.flag("desktop").value_or(false)) entry.flags |= kFileDesktopShortcut;
+  if (table.flag("start-menu").value_or(false)) entry.flags |= kFileStartMenuShortcut;
+  if (kind == Kind::InstallFolder && !hasShortcutIcon(entry.flags)) {
+    table.failTable("a shortcut needs desktop = true or start-menu = true");
+  }
+  if (auto v = table.text("caption")) entry.label = *v;  // shortcut captions are read as UTF-8
+  if (auto v = table.text("icon")) {
+    // The record keeps an icon only for desktop or Start-menu shortcuts.
+    if (!hasShortcutIcon(entry.flags)) {
+      table.fail("icon", "an icon needs desktop = true or start-menu = true");
+    }
+    entry.shortcutIcon = windowsPath(*v);
+  }
+  if (auto v = table.text("arguments")) entry.shortcutArguments = cp1252Text(table, "arguments", *v);
+  if (auto v = table.text("working-dir")) {
+    entry.shortcutWorkingDir = cp1252Text(table, "working-dir", *v);
+  }
+  table.finish();
+}
+
+void readApplet(TableReader& owner, FileSpec& spec, Kind kind) {
+  const toml::table* applet = owner.table("applet");
+  if (kind != Kind::ControlPanelApplet) {
+    if (applet) owner.fail("applet", "only files of kind control-panel-applet are applets");
+    return;
+  }
+  if (!applet) owner.failTable("a control-panel-applet needs an applet table with its name");
+  TableReader table(*applet, owner.keyPath("applet"));
+  std::optional<std::string> name = table.text("name");
+  if (!name || name->empty()) table.fail("name", "an applet needs a display name");
+  spec.entry.label = *name;
+  if (auto v = table.text("arguments")) spec.entry.shortcutArguments = cp1252Text(table, "arguments", *v);
+  if (auto v = table.text("class-id")) spec.entry.shortcutWorkingDir = cp1252Text(table, "class-id", *v);
+  table.finish();
+}
+
+void readMsi(TableReader& owner, FileSpec& spec, Kind kind) {
+  const toml::table* msi = owner.table("msi");
+  if (!msi) return;
+  if (kind != Kind::MsiPackage) owner.fail("msi", "only files of kind msi are packages");
+  TableReader table(*msi, owner.keyPath("msi"));
+  if (auto v = table.integer("ui-level", 0, 0xFFFFFFFF)) spec.entry.msiUiLevel = static_cast<uint32_t>(*v);
+  if (table.flag("record-for-uninstall").value_or(false)) spec.entry.flags |= kFileMsiRecordForUninstall;
+  table.finish();
+}
+
+FileSpec readFileSpec(ProjectReading& reading, TableReader& table) {
+  FileSpec spec;
+  spec.keyPath = table.path();
+  std::optional<std::string> source = table.text("source");
+  if (!source || source->empty()) table.fail("source", "every file entry needs a source path");
+  spec.source = *source;
+  spec.sourceLocation = table.location("source");
+  if (auto excludes = table.textList("exclude")) spec.excludes = *excludes;
+
+  Kind kind = table.noun("kind").choice("kind", kKinds).value_or(Kind::InstallFolder);
+  FileEntry& entry = spec.entry;
+  entry.destinationKind = static_cast<uint32_t>(kind);
+  if (auto v = table.text("destination")) entry.destination = windowsPath(*v);
+  if (auto mode = table.noun("overwrite mode").choice("overwrite", kOverwriteModes)) {
+    entry.flags |= *mode << 2;
+  }
+  if (table.flag("keep-on-uninstall").value_or(false)) entry.flags |= kFileKeepOnUninstall;
+  if (table.flag("to-uninstall-folder").value_or(false)) {
+    if (!entry.destination.empty()) {
+      table.fail("to-uninstall-folder", "applies only to files without a destination");
+    }
+    entry.flags |= kFileToUninstallDataFolder;
+  }
+  if (auto attributes = table.textList("attributes")) {
+    entry.attributes = 0;
+    for (const std::string& name : *attributes) {
+      auto found = std::find_if(kAttributes.begin(), kAttributes.end(),
+                                [&](const auto& choice) { return name == choice.first; });
+      if (found == kAttributes.end()) {
+        table.fail("attributes", "unknown attribute \"" + name +
+                                     "\"; expected one of read-only, hidden, system, archive, "
+                                     "temporary, offline");
+      }
+      entry.attributes |= found->second;
+    }
+  }
+
+  const toml::node* time = table.node("time");
+  if (time && time->is_string() && time->as_string()->get() == "file") {
+    spec.timeSource = FileTimeSource::SourceFile;
+  } else if (auto given = reading.timeSetting(table, "time")) {
+    entry.modifiedTime = *given;
+    spec.timeSource = time->is_string() && time->as_string()->get() == "build" ? FileTimeSource::BuildTime
+                      : given->isAbsent()                                      ? FileTimeSource::None
+                                                                               : FileTimeSource::Given;
+  }
+
+  std::optional<std::string> version = table.text("version");
+  if (isVersionedKind(kind)) {
+    if (version) entry.label = normalizeVersionText(*version);
+    spec.versionFromFile = !version;
+  } else if (version) {
+    table.fail("version", "only files of kinds system, com-server, type-library and versioned "
+                          "carry a version");
+  }
+  std::optional<std::string> fontName = table.text("font-name");
+  if (kind == Kind::FontsFolder) {
+    if (fontName) entry.label = *fontName;
+  } else if (fontName) {
+    table.fail("font-name", "only files of kind font have a font name");
+  }
+  readShortcut(table, spec, kind);
+  readApplet(table, spec, kind);
+  readMsi(table, spec, kind);
+  table.finish();
+  return spec;
+}
+
+}  // namespace
+
+void readFileSpecs(ProjectReading& reading, TableReader& document, ProjectDefinition& definition) {
+  const toml::array* files = document.array("files");
+  if (!files) return;
+  if (files->size() > kMaxFileSpecs) document.fail("files", "too many file entries");
+  std::vector<const toml::table*> tables = tablesOf(document, "files", *files);
+  for (size_t i = 0; i < tables.size(); ++i) {
+    TableReader table(*tables[i], "files[" + std::to_string(i) + "]");
+    definition.files.push_back(readFileSpec(reading, table));
+  }
+}
+
+}  // namespace tessaron::builder
