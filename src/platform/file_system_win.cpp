@@ -1,0 +1,105 @@
+#include "platform/file_system_win.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "core/path_text.h"
+#include "platform/file_temp_names.h"
+#include "platform/win_text_win.h"
+
+namespace tessaron {
+namespace {
+
+// A parent this short is a drive root ("C:\") or a drive alone; it is never created.
+constexpr size_t kLongestDriveRoot = 3;
+
+bool nameIsFree(const std::u16string& path) {
+  return GetFileAttributesW(wide(path)) == INVALID_FILE_ATTRIBUTES;
+}
+
+}  // namespace
+
+bool fileExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  DWORD attributes = GetFileAttributesW(wide(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool folderExists(const std::u16string& path) {
+  if (isBlank(path)) return false;
+  DWORD attributes = GetFileAttributesW(wide(path));
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_ACCESS_DENIED;
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool ensureFolder(const std::u16string& path) {
+  if (isBlank(path)) {
+    SetLastError(ERROR_DIRECTORY);
+    return false;
+  }
+  if (folderExists(path)) return true;
+  // Walked up as a list rather than by recursion, so a path of thousands of levels cannot
+  // exhaust the stack.
+  std::vector<std::u16string> missing{path};
+  for (std::u16string parent = parentFolderOf(path); parent.size() > kLongestDriveRoot && !folderExists(parent);
+       parent = parentFolderOf(parent)) {
+    missing.push_back(parent);
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    CreateDirectoryW(wide(*folder), nullptr);
+    DWORD error = GetLastError();
+    if (!folderExists(*folder)) {
+      SetLastError(error);
+      return false;
+    }
+  }
+  return true;
+}
+
+std::u16string temporaryFolder() {
+  wchar_t buffer[MAX_PATH + 1];
+  DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH) return {};
+  return fromWide(buffer, length);
+}
+
+std::u16string makeTempFile(const std::u16string& folder, std::u16string_view extension, unsigned flags) {
+  if (!folder.empty() && !folderExists(folder)) return {};
+  std::u16string directory = folder.empty() ? temporaryFolder() : folder;
+  std::u16string_view bareExtension = tempExtensionWithoutDot(extension);
+  for (int attempt = 0; attempt < kTempFileCreateAttempts; ++attempt) {
+    wchar_t created[MAX_PATH];
+    if (!GetTempFileNameW(wide(directory), wide(std::u16string(kTempFilePrefix)), 0, created)) break;
+    std::u16string createdPath = fromWide(created);
+    if (bareExtension.empty()) return createdPath;
+    std::u16string renamed = changeExtension(createdPath, bareExtension);
+    if (MoveFileW(created, wide(renamed))) return renamed;
+    // The name with the extension is taken: give back this file and ask for another.
+    DeleteFileW(created);
+  }
+  return makeTempName(directory, bareExtension, flags);
+}
+
+std::u16string makeTempName(const std::u16string& folder, std::u16string_view extension, unsigned flags) {
+  std::u16string directory = folder.empty() ? temporaryFolder() : folder;
+  std::u16string_view bareExtension = tempExtensionWithoutDot(extension);
+  TempNameNumbers numbers(GetTickCount() ^ (GetCurrentProcessId() << 16));
+  for (int attempt = 0; attempt < kTempNameFallbackAttempts; ++attempt) {
+    switch (fallbackFolderSwitch(attempt, flags)) {
+      case TempFolderSwitch::ToTemporaryFolder:
+        directory = temporaryFolder();
+        break;
+      case TempFolderSwitch::ToFallbackFolder:
+        if (folderExists(kFallbackTempFolder)) directory = kFallbackTempFolder;
+        break;
+      case TempFolderSwitch::Keep:
+        break;
+    }
+    std::u16string candidate = joinPath(directory, fallbackTempName(numbers.next(), bareExtension));
+    if (nameIsFree(candidate)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace tessaron
