@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,22 +21,14 @@
 #include "format/engine_image.h"
 #include "format/file_entry.h"
 #include "format/install_project.h"
+#include "format/payload.h"
 #include "format/pe_sections.h"
 
 namespace tessaron {
 
-// The payload could not be read from the installer file ("Error code 2").
-class ArchiveReadFailed : public std::runtime_error {
- public:
-  ArchiveReadFailed(int64_t size, int64_t position)
-      : std::runtime_error("failed to read archive data"), size_(size), position_(position) {}
-  int64_t size() const { return size_; }
-  int64_t position() const { return position_; }
-
- private:
-  int64_t size_;
-  int64_t position_;
-};
+// How many bytes of a section a loader maps: its virtual size, or its raw size when the
+// virtual size is 0. The engine views its own mapped section with this length.
+uint32_t mappedSectionLength(const PeSectionLocation& section);
 
 // One file item with its whole content (for callers that want it in memory).
 struct FileRecord {
@@ -47,8 +38,6 @@ struct FileRecord {
 
 // Receives a file's content in order, in pieces of any size.
 using ContentSink = std::function<void(const uint8_t* data, size_t length)>;
-
-class PayloadReader;
 
 class InstallerReader {
  public:
@@ -101,8 +90,11 @@ class InstallerReader {
   InstallProject project_;
   std::vector<uint8_t> decodedSettings_;
   uint32_t settingsEnd_ = 0;
+  std::unique_ptr<Blowfish> cipher_;
+  std::unique_ptr<ByteWindow> payloadArea_;
   std::unique_ptr<PayloadReader> payload_;
   int filesRead_ = 0;
+  bool endChecked_ = false;
 };
 
 }  // namespace tessaron

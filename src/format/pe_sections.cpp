@@ -42,6 +42,7 @@ std::optional<PeSectionLocation> findPeSection(ByteSource& file, std::string_vie
     PeSectionLocation location;
     location.peOffset = peOffset;
     location.headerOffset = headerOffset;
+    location.virtualSize = u32At(header + 8);
     location.virtualAddress = u32At(header + 12);
     location.rawDataSize = u32At(header + 16);
     location.rawDataOffset = u32At(header + 20);

@@ -16,6 +16,7 @@ constexpr uint32_t kSectionHeaderSize = 40;
 struct PeSectionLocation {
   uint32_t peOffset = 0;           // the 16-bit value at file offset 60
   uint32_t headerOffset = 0;       // file offset of the section's 40-byte header
+  uint32_t virtualSize = 0;        // header offset 8
   uint32_t virtualAddress = 0;     // header offset 12
   uint32_t rawDataSize = 0;        // header offset 16
   uint32_t rawDataOffset = 0;      // header offset 20
