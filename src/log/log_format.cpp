@@ -5,6 +5,7 @@
 #include "core/format_text.h"
 #include "core/path_text.h"
 #include "core/text.h"
+#include "startup/startup_texts.h"
 
 namespace tessaron {
 namespace {
@@ -32,7 +33,7 @@ std::string formatLogHeader(const LogRunFacts& facts, const LocalDateTime& when)
     appendLine(header, "Install type: ", facts.reinstall ? kInstallTypeReinstall : kInstallTypeNew);
   }
   appendLine(header, "Install location: ", facts.installDir);
-  appendLine(header, "Installer version: ", facts.installerVersion);
+  appendLine(header, "Installer version: ", asciiToUtf16(kEngineVersion));
   if (!isBlank(facts.productVersion)) appendLine(header, "Product version: ", facts.productVersion);
   if (!isBlank(facts.overwritingVersion)) appendLine(header, "Overwriting version: ", facts.overwritingVersion);
   appendLine(header, "Operating system: ", facts.operatingSystem);

@@ -43,13 +43,13 @@ struct LogRunFacts {
   bool showInstallType = false;  // the project enables the "Install type: " line
   bool reinstall = false;
   std::u16string installDir;
-  std::u16string installerVersion;
   std::u16string productVersion;      // no line when blank
   std::u16string overwritingVersion;  // no line when blank
   std::u16string operatingSystem;     // the full Windows description
 };
 
-// The header lines of one run, each ending with CR LF, the last followed by an empty line.
+// The header lines of one run, each ending with CR LF, the last followed by an empty line;
+// the installer version is this engine's.
 std::string formatLogHeader(const LogRunFacts& facts, const LocalDateTime& when);
 
 // One failure summary entry: message 31 and the item on one line, the error text on the

@@ -10,7 +10,6 @@ LogRunFacts sampleRun() {
   LogRunFacts facts;
   facts.productName = u"Caf\u00E9 Writer";
   facts.installDir = u"C:\\Program Files\\Caf\u00E9 Writer";
-  facts.installerVersion = u"39.0.1";
   facts.operatingSystem = u"Windows 7 Service Pack 1 (6.1.7601)";
   return facts;
 }
