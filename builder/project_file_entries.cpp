@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "entry_names.h"
 #include "pe_version.h"
 #include "project_reading.h"
 
@@ -13,29 +14,6 @@ namespace {
 constexpr size_t kMaxFileSpecs = 100000;
 
 using Kind = DestinationKind;
-
-const Choices<Kind> kKinds = {
-    {"install-folder", Kind::InstallFolder},
-    {"shared", Kind::SharedFolder},
-    {"font", Kind::FontsFolder},
-    {"startup", Kind::InstallFolderStartup},
-    {"system", Kind::SystemFolder},
-    {"com-server", Kind::SystemComServer},
-    {"type-library", Kind::SystemTypeLibrary},
-    {"versioned", Kind::InstallFolderVersioned},
-    {"driver", Kind::DriverPackage},
-    {"msi", Kind::MsiPackage},
-    {"control-panel-applet", Kind::ControlPanelApplet},
-};
-
-// OverwriteMode values; 5 to 7 repeat 1 and 0 and get no names of their own.
-const Choices<uint32_t> kOverwriteModes = {
-    {"always", 0}, {"never", 1}, {"if-exists", 2}, {"if-missing", 3}, {"if-newer", 4}};
-
-// The attribute bits the installer sets after writing (mask 0x1127).
-const Choices<uint32_t> kAttributes = {{"read-only", 0x1},  {"hidden", 0x2},
-                                       {"system", 0x4},     {"archive", 0x20},
-                                       {"temporary", 0x100}, {"offline", 0x1000}};
 
 bool isVersionedKind(Kind kind) {
   return kind == Kind::SystemFolder || kind == Kind::SystemComServer ||
@@ -109,11 +87,11 @@ FileSpec readFileSpec(ProjectReading& reading, TableReader& table) {
   spec.sourceLocation = table.location("source");
   if (auto excludes = table.textList("exclude")) spec.excludes = *excludes;
 
-  Kind kind = table.noun("kind").choice("kind", kKinds).value_or(Kind::InstallFolder);
+  Kind kind = table.noun("kind").choice("kind", kindNames()).value_or(Kind::InstallFolder);
   FileEntry& entry = spec.entry;
   entry.destinationKind = static_cast<uint32_t>(kind);
   if (auto v = table.text("destination")) entry.destination = windowsPath(*v);
-  if (auto mode = table.noun("overwrite mode").choice("overwrite", kOverwriteModes)) {
+  if (auto mode = table.noun("overwrite mode").choice("overwrite", overwriteModeNames())) {
     entry.flags |= *mode << 2;
   }
   if (table.flag("keep-on-uninstall").value_or(false)) entry.flags |= kFileKeepOnUninstall;
@@ -126,9 +104,10 @@ FileSpec readFileSpec(ProjectReading& reading, TableReader& table) {
   if (auto attributes = table.textList("attributes")) {
     entry.attributes = 0;
     for (const std::string& name : *attributes) {
-      auto found = std::find_if(kAttributes.begin(), kAttributes.end(),
+      const auto& names = attributeNames();
+      auto found = std::find_if(names.begin(), names.end(),
                                 [&](const auto& choice) { return name == choice.first; });
-      if (found == kAttributes.end()) {
+      if (found == names.end()) {
         table.fail("attributes", "unknown attribute \"" + name +
                                      "\"; expected one of read-only, hidden, system, archive, "
                                      "temporary, offline");
