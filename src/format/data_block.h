@@ -29,6 +29,9 @@
 namespace tessaron {
 
 constexpr uint32_t kArchiveMagic = 0xA4F23DE5;
+// The version text the writer puts into the header; the engine compares it with its own
+// version (start-up asserts that the two are the same text).
+inline constexpr char kArchiveEngineVersion[] = "39.0.1";
 constexpr int32_t kMaxSettingsLength = 0x31FFFFF;
 constexpr int32_t kMaxFileSize = 0x40000000;
 constexpr size_t kCipherKeySize = 8;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "format/data_block.h"
 #include "format/file_entry.h"
 #include "format/install_project.h"
 
@@ -55,6 +56,7 @@ struct WriterOptions {
   PayloadPlacement placement = PayloadPlacement::InSection;
   std::optional<std::array<uint8_t, 8>> cipherKey;  // Blowfish instead of scrambling
   unsigned threads = 1;                   // chunks compressed side by side
+  std::string engineVersion = kArchiveEngineVersion;  // of the engine image given
   // Called now and then from the writing thread; returning true cancels the write.
   std::function<bool(const WriterProgress&)> progress;
 };
