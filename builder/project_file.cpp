@@ -45,6 +45,10 @@ Result<ProjectDefinition> parseProjectText(std::string_view text, const std::str
   ProjectReading reading(folder, environment);
   try {
     TableReader top(document, "");
+    top.expect({"options", "product", "install", "appearance", "wizard", "finish", "batch",
+                "notifications", "build", "languages", "shortcuts", "associations", "deletions",
+                "registration-values", "auto-close", "files"});
+    top.finish();
     // Options first: other sections check settings that depend on them.
     readSection(top, "options", [&](TableReader& t) { readOptionsSection(t, definition); });
     readSection(top, "product", [&](TableReader& t) { readProductSection(reading, t, definition); });
@@ -59,7 +63,6 @@ Result<ProjectDefinition> parseProjectText(std::string_view text, const std::str
     readLanguages(reading, top, definition);
     readProjectItems(top, definition);
     readFileSpecs(reading, top, definition);
-    top.finish();
   } catch (const ProjectFileError& error) {
     return failure(formatProjectError(displayName, error.location(), error.keyPath(), error.what()));
   }

@@ -170,6 +170,10 @@ const toml::array* TableReader::array(std::string_view key) {
 
 const toml::node* TableReader::node(std::string_view key) { return lookup(key); }
 
+void TableReader::expect(std::initializer_list<std::string_view> keys) {
+  for (std::string_view key : keys) known_.insert(std::string(key));
+}
+
 void TableReader::finish() const {
   const toml::key* first = nullptr;
   for (const auto& [key, value] : table_) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -90,6 +91,10 @@ class TableReader {
   // Errors at the key's value (or at the table when the key is absent).
   [[noreturn]] void fail(std::string_view key, const std::string& message) const;
   [[noreturn]] void failTable(const std::string& message) const;
+
+  // Marks keys as known without reading them, so that finish() can run before they are
+  // read (a misspelt section is then reported as such, not as a missing setting).
+  void expect(std::initializer_list<std::string_view> keys);
 
   // Fails on the first key (in file order) that no accessor asked for.
   void finish() const;

@@ -1,0 +1,159 @@
+// Bad project files and the exact line a user sees for each.
+#include <gtest/gtest.h>
+
+#include "builder_test_support.h"
+#include "file_plan.h"
+#include "project_file.h"
+
+namespace tessaron::builder {
+namespace {
+
+using testing::ScratchFolder;
+
+const BuildEnvironment kEnvironment{std::nullopt, 1700000000};
+
+// The reason a project fails with, read and then gathered in `folder`; empty when it loads.
+std::string errorOf(const std::string& text, const ScratchFolder& folder) {
+  Result<ProjectDefinition> definition =
+      parseProjectText(text, "project.toml", folder.path(), kEnvironment);
+  if (!definition) return definition.reason();
+  Result<std::vector<InstallerFile>> files = gatherFiles(*definition);
+  return files ? "" : files.reason();
+}
+
+TEST(BuilderProjectErrors, NameFileLineColumnAndKey) {
+  ScratchFolder folder;
+  folder.write("app.exe", "program");
+  folder.write("data/a.txt", "a");
+  folder.write("data/b.txt", "b");
+  folder.write("data/sub/c.dll", "c");
+  const std::string product = "[product]\nname = \"App\"\n";
+  struct Case {
+    std::string project;
+    std::string error;
+  };
+  const Case cases[] = {
+      {product + "[[files]]\nsource = \"app.exe\"\nkind = \"fnt\"\n",
+       "project.toml:5:8: files[0].kind: unknown kind \"fnt\"; expected one of install-folder, "
+       "shared, font, startup, system, com-server, type-library, versioned, driver, msi, "
+       "control-panel-applet"},
+      {"[product]\nname = \"App\"\nnmae = \"x\"\n",
+       "project.toml:3:1: product.nmae: unknown key; expected one of bitness, company, description, "
+       "excluded-systems, icon, must-uninstall-below, name, no-downgrade-below, password, "
+       "registry-key, support-offer, uninstall-name, version"},
+      {"[product]\ncompany = \"Co\"\n", "project.toml:1:1: product.name: every project needs a product name"},
+      {"[prodcut]\nname = \"App\"\n",
+       "project.toml:1:2: prodcut: unknown key; expected one of appearance, associations, "
+       "auto-close, batch, build, deletions, files, finish, install, languages, notifications, "
+       "options, product, registration-values, shortcuts, wizard"},
+      {"[install]\nfolder = \"x\"\n", "project.toml: product.name: every project needs a product name"},
+      {product + "[options]\ncreate-uninstaller = \"yes\"\n",
+       "project.toml:4:22: options.create-uninstaller: expected true or false, not a text"},
+      {product + "[options]\nshow-greting = true\n",
+       "project.toml:4:1: options.show-greting: unknown key; expected one of "},
+      {product + "[install]\nstatus-message-delay = 10000\n",
+       "project.toml:4:24: install.status-message-delay: 10000 is out of range; expected 0 to 9999"},
+      {product + "[appearance]\ntop-color = \"#12345\"\n",
+       "project.toml:4:13: appearance.top-color: expected a colour \"#RRGGBB\", not \"#12345\""},
+      {product + "[install\nfolder = \"x\"\n",
+       "project.toml:3:9: Error while parsing table header: expected ']', saw '\\n'"},
+      {product + "[[languages]]\nname = \"English\"\n[languages.messages]\n40 = \"see %d\"\n",
+       "project.toml:6:6: languages[0].messages.40: directive 1 takes a number, but message 40 "
+       "receives path of the installation log (a text there)"},
+      {product + "[[languages]]\nname = \"English\"\n[languages.messages]\n13 = \"code %d, %s\"\n",
+       "project.toml:6:6: languages[0].messages.13: uses more directives than the installer gives: "
+       "message 13 receives error code"},
+      {product + "[[languages]]\nname = \"English\"\n[languages.messages]\n10000 = \"x\"\n",
+       "project.toml:6:1: languages[0].messages.10000: a message number must be 0 to 9999"},
+      {product + "[[languages]]\nname = \"Français\"\n",
+       "project.toml:4:8: languages[0].name: there are no built-in messages for \"Français\"; "
+       "set base = \"en\" or \"de\" and override the messages"},
+      {product + "[[languages]]\nname = \"English\"\n[[languages]]\nname = \"English\"\n",
+       "project.toml:6:8: languages[1].name: language \"English\" is listed twice"},
+      {product + "[[languages]]\nname = \"English\"\nlicence = \"app.exe\"\n[[languages]]\nname = \"Deutsch\"\n",
+       "project.toml:6:1: languages[1]: needs a licence too: when one language has a licence, every "
+       "language needs one"},
+      {product + "[[languages]]\nname = \"English\"\nlicence = \"missing.txt\"\n",
+       "project.toml:5:11: languages[0].licence: file not found: " + (folder.path() / "missing.txt").string()},
+      {product + "[[files]]\nsource = \"missing.exe\"\n",
+       "project.toml:4:10: files[0].source: source file not found: " + (folder.path() / "missing.exe").string()},
+      {product + "[[files]]\nsource = \"data/*.dll\"\n",
+       "project.toml:4:10: files[0].source: no files match \"data/*.dll\""},
+      {product + "[[files]]\nsource = \"data/*.txt\"\ndestination = \"renamed.txt\"\n",
+       "project.toml:4:10: files[0].source: matches 2 files, but the destination names a single "
+       "file; end it with \"\\\" to name a folder"},
+      {product + "[[files]]\nsource = \"data/**/*.dll\"\nkind = \"system\"\n",
+       "project.toml:4:10: files[0].source: \"sub/c.dll\" lies in a sub-folder, but files of this "
+       "kind go straight into their folder"},
+      {product + "[[files]]\nsource = \"data\"\n",
+       "project.toml:4:10: files[0].source: source is a folder: " + (folder.path() / "data").string() +
+           "; use \"data/**\" to take the files in it"},
+      {product + "[[files]]\nsource = \"app.exe\"\nkind = \"font\"\nshortcut = { desktop = true }\n",
+       "project.toml:6:12: files[0].shortcut: only files of kind install-folder or startup get shortcuts"},
+      {product + "[[files]]\nsource = \"app.exe\"\nshortcut = { caption = \"App\" }\n",
+       "project.toml:5:12: files[0].shortcut: a shortcut needs desktop = true or start-menu = true"},
+      {product + "[[files]]\nsource = \"app.exe\"\nversion = \"1.0\"\n",
+       "project.toml:5:11: files[0].version: only files of kinds system, com-server, type-library "
+       "and versioned carry a version"},
+      {product + "[[files]]\nsource = \"app.exe\"\ndestination = \"x\\\\\"\nto-uninstall-folder = true\n",
+       "project.toml:6:23: files[0].to-uninstall-folder: applies only to files without a destination"},
+      {product + "[[files]]\nsource = \"app.exe\"\nkind = \"control-panel-applet\"\n",
+       "project.toml:3:1: files[0]: a control-panel-applet needs an applet table with its name"},
+      {product + "[[files]]\nsource = \"app.exe\"\nattributes = [\"read-only\", \"hiden\"]\n",
+       "project.toml:5:14: files[0].attributes: unknown attribute \"hiden\"; expected one of "
+       "read-only, hidden, system, archive, temporary, offline"},
+      {product + "[[files]]\nsource = \"app.exe\"\ntime = 2024-05-01\n",
+       "project.toml:5:8: files[0].time: expected a date and time (2024-05-01T12:00:00), \"build\" "
+       "or \"none\""},
+      {"[product]\nname = \"App\"\npassword = \"" + std::string(65, 'p') + "\"\n",
+       "project.toml:3:12: product.password: is longer than the 64 characters the password field accepts"},
+      {product + "[install]\nuninstaller-icon = \"app.exe\"\n[options]\ncreate-uninstaller = false\n",
+       "project.toml:4:20: install.uninstaller-icon: needs options.create-uninstaller = true"},
+      {product + "[build]\ncipher-key = \"0123\"\n",
+       "project.toml:4:14: build.cipher-key: expected 16 hexadecimal digits (an 8-byte key)"},
+      {product + "[[auto-close]]\nprogram = \"App\"\n",
+       "project.toml:3:1: auto-close[0]: a rule needs a window-class or a window-title; with neither "
+       "it matches nothing"},
+      {product + "[[deletions]]\npath = \"old.dll\"\ncondition = \"size-at-least\"\nvalue = \"1.2\"\n",
+       "project.toml:6:9: deletions[0].value: a size condition compares with a number of bytes"},
+      {product + "[[associations]]\nextension = \"txt\"\nlanguage = \"Klingon\"\n",
+       "project.toml:5:12: associations[0].language: \"Klingon\" is not one of the project's languages"},
+      {product + "[[registration-values]]\nname = \"Size\"\nkind = \"number\"\nvalue = \"12\"\n",
+       "project.toml:6:9: registration-values[0].value: a number value needs an integer 0 to 4294967295"},
+      {product + "[[shortcuts]]\ntarget = \"%InstallDir%\\\\app.exe\"\n",
+       "project.toml:3:1: shortcuts[0]: a shortcut needs desktop, start-menu or startup = true, or a folder"},
+      {product + "[product.extra]\n",
+       "project.toml:3:10: product.extra: unknown key; expected one of "},
+      {"files = 3\n" + product, "project.toml:1:9: files: expected an array, not an integer"},
+  };
+  for (const Case& c : cases) {
+    std::string error = errorOf(c.project, folder);
+    if (c.error.back() == ' ') {
+      EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.project;
+    } else {
+      EXPECT_EQ(error, c.error) << c.project;
+    }
+  }
+}
+
+TEST(BuilderProjectErrors, MissingProjectFileNamesItsPath) {
+  Result<ProjectDefinition> definition =
+      loadProjectFile("/nonexistent/project.toml", "/nonexistent/project.toml", kEnvironment);
+  ASSERT_FALSE(definition);
+  EXPECT_EQ(definition.reason(), "project file not found: /nonexistent/project.toml");
+}
+
+TEST(BuilderProjectErrors, MalformedSourceDateEpochIsNotIgnored) {
+  ScratchFolder folder;
+  BuildEnvironment environment{std::string("yesterday"), 1700000000};
+  Result<ProjectDefinition> definition = parseProjectText(
+      "[product]\nname = \"App\"\n[install]\nuninstaller-time = \"build\"\n", "project.toml",
+      folder.path(), environment);
+  ASSERT_FALSE(definition);
+  EXPECT_EQ(definition.reason(),
+            "project.toml:4:20: install.uninstaller-time: SOURCE_DATE_EPOCH must be a number of "
+            "seconds since 1970, not \"yesterday\"");
+}
+
+}  // namespace
+}  // namespace tessaron::builder
