@@ -4,7 +4,7 @@ namespace tessaron::builder {
 
 namespace {
 
-constexpr unsigned kMaxThreads = 256;
+constexpr unsigned kMaxThreads = 64;  // the writer compresses at most this many chunks at once
 
 std::optional<unsigned> parseThreads(const std::string& text) {
   if (text.empty() || text.size() > 3) return std::nullopt;
@@ -66,7 +66,7 @@ Result<CliRequest> parseCommandLine(const std::vector<std::string>& args) {
       Result<std::string> count = value("--threads");
       if (!count) return failure(count.reason());
       request.threads = parseThreads(*count);
-      if (!request.threads) return failure("--threads needs a number from 1 to 256");
+      if (!request.threads) return failure("--threads needs a number from 1 to 64");
     } else if (arg.size() > 1 && arg[0] == '-') {
       return failure("unknown option \"" + arg + "\"");
     } else {
