@@ -1,5 +1,6 @@
 #include "installer_build.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kXzExtremeFlag = 0x80000000;  // liblzma's LZMA_PRESET_EXTREME
+constexpr unsigned kMaxCompressionThreads = 64;  // the writer's limit; more cores wait
 
 }  // namespace
 
@@ -25,7 +27,7 @@ WriterOptions writerOptionsFor(const BuildSettings& build, unsigned threads) {
   options.compressPayload = build.compression == PayloadCompression::Xz;
   options.placement = build.payloadAfterSection ? PayloadPlacement::AfterSection : PayloadPlacement::InSection;
   options.cipherKey = build.cipherKey;
-  options.threads = threads == 0 ? 1 : threads;
+  options.threads = std::clamp(threads, 1u, kMaxCompressionThreads);
   return options;
 }
 
