@@ -19,12 +19,30 @@ std::u16string chooseBatchFolder(std::u16string_view installDir, bool installDir
   return std::u16string(tempFolder);
 }
 
+namespace {
+
+// The characters at which cmd.exe splits or ends an unquoted command: its delimiters
+// (space, "=", ";", ","), the command separator "&", the escape "^" and the parentheses.
+// "~" of a short name is left alone, so short paths stay unquoted.
+bool needsQuotes(std::u16string_view path) {
+  return path.find_first_of(u" &()^=;,") != std::u16string_view::npos;
+}
+
+std::u16string quotedIfNeeded(std::u16string_view path) {
+  if (!needsQuotes(path)) return std::u16string(path);
+  return std::u16string(u"\"").append(path).append(u"\"");
+}
+
+}  // namespace
+
 std::u16string batchCommandLine(std::u16string_view interpreter, std::u16string_view batchPath,
                                 std::u16string_view capturePath) {
-  std::u16string line = u"\"";
-  line.append(interpreter).append(u"\" /c ").append(batchPath);
-  if (!capturePath.empty()) line.append(u" > ").append(capturePath);
-  return line;
+  std::u16string command = quotedIfNeeded(batchPath);
+  if (!capturePath.empty()) command.append(u" > ").append(quotedIfNeeded(capturePath));
+  // cmd /c drops the first and the last quote of what follows it, so quoted paths get an
+  // outer pair that it can drop.
+  if (needsQuotes(batchPath) || needsQuotes(capturePath)) command = u"\"" + command + u"\"";
+  return std::u16string(u"\"").append(interpreter).append(u"\" /c ").append(command);
 }
 
 std::u16string batchRunningLine(std::u16string_view name) {

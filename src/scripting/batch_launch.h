@@ -35,7 +35,10 @@ std::u16string chooseCommandInterpreter(const InterpreterFacts& facts);
 std::u16string chooseBatchFolder(std::u16string_view installDir, bool installDirExists,
                                  std::u16string_view tempFolder);
 
-// "\"<interpreter>\" /c <batch>", with " > <capture>" when output is captured.
+// "\"<interpreter>\" /c <batch>", with " > <capture>" when output is captured. The paths are
+// short (8.3) names where the volume has them; a long name that cmd.exe would split (a
+// space, "&", "(" ...) is quoted, and then the whole command after /c gets an outer pair
+// of quotes, which cmd.exe removes.
 std::u16string batchCommandLine(std::u16string_view interpreter, std::u16string_view batchPath,
                                 std::u16string_view capturePath);
 

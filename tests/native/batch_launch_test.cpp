@@ -50,6 +50,16 @@ TEST(BatchLaunch, CommandLineQuotesTheInterpreterAndRedirectsOnlyWithCapture) {
             u"\"cmd.exe\" /c C:\\T\\SETUPBAT.BAT > C:\\T\\CS_BAT~1.LOG");
 }
 
+TEST(BatchLaunch, LongPathsThatCmdWouldSplitAreQuotedInsideAnOuterPair) {
+  // Without short names on the volume the long path comes through, spaces and all.
+  EXPECT_EQ(batchCommandLine(u"cmd.exe", u"C:\\My App\\SETUPBAT.BAT", u""),
+            u"\"cmd.exe\" /c \"\"C:\\My App\\SETUPBAT.BAT\"\"");
+  EXPECT_EQ(batchCommandLine(u"cmd.exe", u"C:\\R&D\\SETUPBAT.BAT", u"C:\\R&D\\cs_batch.log"),
+            u"\"cmd.exe\" /c \"\"C:\\R&D\\SETUPBAT.BAT\" > \"C:\\R&D\\cs_batch.log\"\"");
+  EXPECT_EQ(batchCommandLine(u"cmd.exe", u"C:\\APPS~1\\SETUPBAT.BAT", u"C:\\Apps (x86)\\cs_batch.log"),
+            u"\"cmd.exe\" /c \"C:\\APPS~1\\SETUPBAT.BAT > \"C:\\Apps (x86)\\cs_batch.log\"\"");
+}
+
 TEST(BatchLaunch, LogLinesAndMessagesReadAsTheUserSeesThem) {
   EXPECT_EQ(batchRunningLine(u"Post-Installation Batch"), u"\r\nRunning Post-Installation Batch...\r\n");
   EXPECT_EQ(missingInterpreterLine(u"C:\\x\\cmd.exe"), u"The CLI C:\\x\\cmd.exe does not exist!\r\n");

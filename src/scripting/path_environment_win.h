@@ -1,0 +1,25 @@
+// UpdateSystemPath: puts the product's folder into the system-wide search path at the end
+// of an installation, and takes it out again when the product is uninstalled.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tessaron {
+
+struct SystemPathContext {
+  std::u16string installDir;
+  // Receives the log line of a folder that is not added; may be empty.
+  std::function<void(std::u16string_view)> log;
+};
+
+// Adds (`add`) or removes the folder that `subfolderSetting` names (already expanded; see
+// searchPathFolder) in the "Path" value of the system environment key, written back as
+// REG_EXPAND_SZ. Nothing happens when the key cannot be opened for writing or "Path" is
+// empty; a folder that does not exist is not added (and logged). Running programs are not
+// told. Returns an empty text in every case: nothing from here is shown to the user or
+// counted as a failure.
+std::u16string UpdateSystemPath(bool add, std::u16string_view subfolderSetting, const SystemPathContext& context);
+
+}  // namespace tessaron
