@@ -43,6 +43,43 @@ TEST(BuilderBuild, SameInputsGiveTheSameBytes) {
   EXPECT_FALSE(fs::exists(folder.path() / "out" / "first.exe.partial"));
 }
 
+TEST(BuilderBuild, StorageSettingsReachTheInstaller) {
+  struct Case {
+    const char* build;
+    bool compressed, afterSection;
+    std::optional<std::array<uint8_t, 8>> key;
+  };
+  const Case cases[] = {
+      {"", true, false, std::nullopt},
+      {"compression = \"none\"\npayload = \"after-section\"\n", false, true, std::nullopt},
+      {"xz-preset = 0\nxz-extreme = true\nchunk-size = 65536\ncipher-key = \"0123456789abcDEF\"\n", true,
+       false, std::array<uint8_t, 8>{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    folder.write("a.bin", std::string(200000, 'a'));
+    folder.write("b.txt", "bee");
+    std::string project = "[product]\nname = \"App\"\n[build]\n" + std::string(c.build) +
+                          "[[files]]\nsource = \"*.*\"\n";
+    Result<ProjectDefinition> definition = parseProjectText(project, "p.toml", folder.path(), kEnvironment);
+    ASSERT_TRUE(definition) << definition.reason();
+    fs::path output = folder.path() / "setup.exe";
+    Result<BuildSummary> summary = buildInstaller(*definition, testing::engineImage(), output, 2, nullptr);
+    ASSERT_TRUE(summary) << summary.reason();
+    std::vector<uint8_t> bytes = testing::readBytes(output);
+    MemoryByteSource source(bytes);
+    Result<InstallerContents> contents = inspectInstaller(source);
+    ASSERT_TRUE(contents) << c.build << ": " << contents.reason();
+    EXPECT_EQ((contents->project.firstOptionWord() & kFirstCompressedChunks) != 0, c.compressed) << c.build;
+    EXPECT_EQ(contents->project.payloadInFile != 0, c.afterSection) << c.build;
+    EXPECT_EQ(contents->header.cipherKey, c.key) << c.build;
+    MemoryByteSource again(bytes);
+    Result<std::vector<ExtractedFile>> files = extractInstaller(again, folder.path() / "x");
+    ASSERT_TRUE(files) << files.reason();
+    EXPECT_EQ(testing::readBytes(folder.path() / "x" / "a.bin"), testing::readBytes(folder.path() / "a.bin"));
+  }
+}
+
 TEST(BuilderBuild, InspectReadsBackTheProjectAndItsFiles) {
   ScratchFolder folder;
   fs::path installer = buildHello(folder, "HelloSetup.exe", 2);
