@@ -1,6 +1,5 @@
 #include "project_file.h"
 
-#include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
