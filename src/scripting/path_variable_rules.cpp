@@ -15,7 +15,7 @@ bool startsWithDrive(std::u16string_view path) {
 
 }  // namespace
 
-std::u16string driveOf(std::u16string_view path) {
+std::u16string driveLetterOf(std::u16string_view path) {
   if (!startsWithDrive(path)) return {};
   return std::u16string{upperAsciiLetter(path[0]), u':'};
 }

@@ -17,7 +17,7 @@ inline constexpr char16_t kDefaultBootDriveLetter = u'C';
 
 // "C:" for a path that begins with a drive letter and a colon (the letter upper-cased);
 // empty otherwise, as for a network path.
-std::u16string driveOf(std::u16string_view path);
+std::u16string driveLetterOf(std::u16string_view path);
 
 // The folder of a file path: up to the last backslash, keeping that backslash only when it
 // follows a drive colon ("C:\"). Empty when the path has no backslash.

@@ -124,7 +124,7 @@ std::u16string substitutePathVariables(std::u16string text, const PathVariableVa
 std::optional<std::u16string> runValue(PathVariable variable, const PathVariableSession& session) {
   switch (variable) {
     case V::InstallDir: return session.installDir;
-    case V::InstallDrive: return driveOf(session.installDir);
+    case V::InstallDrive: return driveLetterOf(session.installDir);
     case V::OldVersion: return session.oldVersion;
     case V::OldVersionMajor: return versionMajorPart(session.oldVersion);
     case V::OldVersionMinor: return versionMinorPart(session.oldVersion);

@@ -27,6 +27,11 @@ enum class PathVariable {
 };
 constexpr size_t kPathVariableCount = 52;
 
+// The environment step expands a whole text into a buffer of this many characters, so a
+// result keeps at most kExpandedTextLimit of them.
+constexpr size_t kEnvironmentBufferChars = 32000;
+constexpr size_t kExpandedTextLimit = kEnvironmentBufferChars - 1;
+
 struct PathVariableRow {
   PathVariable variable;
   std::u16string_view token;  // percent signs included

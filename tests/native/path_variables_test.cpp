@@ -164,7 +164,7 @@ TEST(PathVariableRules, DrivesAndTheInstallersOwnPath) {
       {u"c:\\x", u"C:"}, {u"Z:", u"Z:"}, {u"\\\\srv\\share", u""}, {u"1:\\x", u""},
       {u"", u""}, {u"c", u""}, {u"\u00e9:\\x", u""},
   };
-  for (const auto& [path, drive] : drives) EXPECT_EQ(utf8(driveOf(path)), utf8(drive)) << utf8(path);
+  for (const auto& [path, drive] : drives) EXPECT_EQ(utf8(driveLetterOf(path)), utf8(drive)) << utf8(path);
 
   const std::tuple<std::u16string, std::u16string, std::u16string> files[] = {
       {u"C:\\Downloads\\Setup.exe", u"C:\\Downloads", u"Setup.exe"},
