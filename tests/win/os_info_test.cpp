@@ -4,11 +4,19 @@
 
 #include <windows.h>
 
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "core/text.h"
+#include "engine_process.h"
 #include "platform/os_info_win.h"
 #include "platform/win_text_win.h"
 
 namespace tessaron {
 namespace {
+
+constexpr wchar_t kCurrentVersionKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion";
 
 TEST(OsInfo, RecordAgreesWithTheSystemAndIsFilledOnce) {
   const OsVersionRecord& record = OperatingSystemInfo::get();
@@ -66,6 +74,104 @@ TEST(OsInfo, DescribesWineReportingAsWindows7) {
   EXPECT_EQ(OperatingSystemInfo::osCode(), kOsCodeWindows7);
   EXPECT_EQ(OperatingSystemInfo::familyMask(), kFamilyWindows7);
   EXPECT_EQ(OperatingSystemInfo::familyMaskWithWine(), kFamilyWindows7 | kFamilyWine);
+}
+
+// Runs inside a copy of this program that Wine reports Windows 10 to, started by the test
+// below; it writes what the engine makes of that system to standard error.
+TEST(OsInfoProbe, DISABLED_ReportsTheSystem) {
+  const OsVersionRecord& record = OperatingSystemInfo::get();
+  std::cerr << "version=" << record.majorVersion << "." << record.minorVersion << "\n"
+            << "full=" << OperatingSystemInfo::describe(0) << "\n"
+            << "short=" << OperatingSystemInfo::describe(kDescribeShort) << "\n"
+            << "message=" << OperatingSystemInfo::describe(kDescribeWithoutServicePack | kDescribeVersionOnly)
+            << "\n"
+            << "code=" << OperatingSystemInfo::osCode() << "\n"
+            << "mask=" << OperatingSystemInfo::familyMaskWithWine() << "\n";
+}
+
+// Sets a value for the life of a test and puts the old state back.
+class ScopedRegistryText {
+ public:
+  ScopedRegistryText(HKEY root, std::wstring key, std::wstring name, const std::wstring& value)
+      : root_(root), key_(std::move(key)), name_(std::move(name)) {
+    HKEY opened = nullptr;
+    if (RegCreateKeyExW(root_, key_.c_str(), 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &opened,
+                        nullptr) != ERROR_SUCCESS) {
+      return;
+    }
+    DWORD size = 0;
+    hadValue_ = RegQueryValueExW(opened, name_.c_str(), nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS;
+    if (hadValue_) {
+      old_.resize(size / sizeof(wchar_t) + 1);
+      DWORD readSize = static_cast<DWORD>(old_.size() * sizeof(wchar_t));
+      RegQueryValueExW(opened, name_.c_str(), nullptr, &oldType_, reinterpret_cast<BYTE*>(old_.data()), &readSize);
+      old_.resize(readSize / sizeof(wchar_t));
+    }
+    written_ = RegSetValueExW(opened, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    RegCloseKey(opened);
+  }
+  ~ScopedRegistryText() {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root_, key_.c_str(), 0, KEY_SET_VALUE, &opened) != ERROR_SUCCESS) return;
+    if (hadValue_) {
+      RegSetValueExW(opened, name_.c_str(), 0, oldType_, reinterpret_cast<const BYTE*>(old_.data()),
+                     static_cast<DWORD>(old_.size() * sizeof(wchar_t)));
+    } else {
+      RegDeleteValueW(opened, name_.c_str());
+    }
+    RegCloseKey(opened);
+  }
+  bool written() const { return written_; }
+
+ private:
+  HKEY root_;
+  std::wstring key_;
+  std::wstring name_;
+  bool hadValue_ = false;
+  DWORD oldType_ = REG_SZ;
+  std::wstring old_;
+  bool written_ = false;
+};
+
+std::map<std::string, std::string> probeLines(const std::string& text) {
+  std::map<std::string, std::string> lines;
+  std::istringstream stream(text);
+  std::string line;
+  while (std::getline(stream, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t equals = line.find('=');
+    if (equals != std::string::npos) lines[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return lines;
+}
+
+TEST(OsInfo, DescribesAWindows10SystemWithItsReleaseId) {
+  using testing::makeScratchFolder;
+  const std::u16string folder = makeScratchFolder(u"os-probe");
+  const std::u16string probe = folder + u"\\tessaron-os-probe-win10.exe";
+  ASSERT_TRUE(CopyFileW(wide(ownModulePath()), wide(probe), FALSE));
+  ScopedRegistryText version(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\tessaron-os-probe-win10.exe",
+                             L"Version", L"win10");
+  ASSERT_TRUE(version.written());
+  ScopedRegistryText releaseId(HKEY_LOCAL_MACHINE, kCurrentVersionKey, L"ReleaseId", L"1909");
+  ASSERT_TRUE(releaseId.written());
+
+  testing::EngineRun run =
+      testing::runEngine(probe, u"--gtest_also_run_disabled_tests --gtest_filter=OsInfoProbe.*");
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0u) << run.standardError;
+  std::map<std::string, std::string> report = probeLines(run.standardError);
+  const std::string wine = "WINE " + *OperatingSystemInfo::get().wineVersion + " reporting as Windows 10";
+  std::cout << "as Windows 10: " << report["full"] << "\n";
+
+  EXPECT_EQ(report["version"], "10.0");
+  EXPECT_EQ(report["full"].rfind(wine + " ", 0), 0u) << report["full"];
+  EXPECT_EQ(report["full"].substr(report["full"].size() - 9), " x64 1909") << report["full"];
+  EXPECT_EQ(report["short"], "10");
+  EXPECT_EQ(report["message"], wine + " 1909");
+  EXPECT_EQ(report["code"], std::to_string(kOsCodeWindows10));
+  EXPECT_EQ(report["mask"], std::to_string(kFamilyWindows10 | kFamilyWine));
 }
 
 }  // namespace
