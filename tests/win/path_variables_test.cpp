@@ -108,6 +108,15 @@ TEST(PathVariablesOnWine, ThirtyTwoAndSixtyFourBitFolderTwins) {
   EXPECT_NE(common32.find(u" (x86)"), std::u16string::npos) << utf8(common32);
   EXPECT_EQ(common64, withoutX86Suffix(common32));
 
+  // The shell has no 64-bit Program Files for a 32-bit program under Wine, so the
+  // environment decides, and without it the 32-bit folder less " (x86)".
+  const std::u16string programW6432 = environmentVariable(L"ProgramW6432");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"ProgramW6432", L"D:\\Sixty Four"));
+  EXPECT_EQ(variables.valueOf(V::ProgramsDir64), u"D:\\Sixty Four");
+  ASSERT_TRUE(SetEnvironmentVariableW(L"ProgramW6432", nullptr));
+  EXPECT_EQ(variables.valueOf(V::ProgramsDir64), withoutX86Suffix(programs32));
+  SetEnvironmentVariableW(L"ProgramW6432", programW6432.empty() ? nullptr : wide(programW6432));
+
   EXPECT_EQ(variables.valueOf(V::ProgramsDir), programs32);
   EXPECT_EQ(variables.valueOf(V::CommonDir), common32);
   session.product64Bit = true;
