@@ -86,11 +86,13 @@ std::string server2008SuiteWords(const OsVersionRecord& record, bool versionOnly
 
 std::string windows9xName(const OsVersionRecord& record, bool versionOnly) {
   if (record.majorVersion != 4) return twoNumbers("9x ", record.majorVersion, record.minorVersion);
+  // The 9x systems keep their major and minor version in the high word of the build.
+  const uint32_t build = record.buildNumber & 0xFFFF;
   if (record.minorVersion <= 9) {
-    return !versionOnly && record.buildNumber == 1111 ? "95 OSR2" : "95";
+    return !versionOnly && build == 1111 ? "95 OSR2" : "95";
   }
   if (record.minorVersion >= 90) return "ME";
-  return !versionOnly && record.buildNumber == 2222 ? "98 SE" : "98";
+  return !versionOnly && build == 2222 ? "98 SE" : "98";
 }
 
 std::string nt5Name(const OsVersionRecord& record, const OsLiveFacts& live, bool full,

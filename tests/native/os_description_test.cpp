@@ -64,6 +64,7 @@ TEST(OsDescription, BaseNamesAndEditionWordsForEachSystem) {
       {{kPlatformWindows9x, 4, 10, 1998}, kFull, "Windows 98"},
       {{kPlatformWindows9x, 4, 10, 2222}, kFull, "Windows 98 SE"},
       {{kPlatformWindows9x, 4, 10, 2222}, kShort, "98"},
+      {{kPlatformWindows9x, 4, 10, 0x040A08AE}, kFull, "Windows 98 SE"},  // 4.10 in the high word
       {{kPlatformWindows9x, 4, 90, 3000}, kFull, "Windows ME"},
       {{kPlatformWindows9x, 5, 1}, kFull, "Windows 9x 5.1"},
       // NT 4 and 2000.
