@@ -9,6 +9,7 @@
 #include <map>
 
 #include "core/text.h"
+#include "engine_process.h"
 #include "platform/file_system_win.h"
 #include "platform/os_info_win.h"
 #include "platform/os_queries_win.h"
@@ -184,6 +185,31 @@ TEST(PathVariablesOnWine, BatchEnvironmentListsEveryRowByName) {
   EXPECT_EQ(values[17].second, session.installDir);
   EXPECT_EQ(values.back().first, u"OSServer");
   EXPECT_EQ(values.back().second, u"0");
+}
+
+// Runs in a child started by the test below, whose temporary folder does not exist.
+TEST(PathVariablesProbe, DISABLED_ReportsTheTemporaryFolder) {
+  std::cerr << "temp=" << utf8(tempDir()) << "\n";
+}
+
+TEST(PathVariablesOnWine, MissingTemporaryFolderFallsBackToTheWindowsTempFolder) {
+  const std::u16string windowsTemp = windowsDir() + u"\\temp";
+  ASSERT_TRUE(folderExists(windowsTemp));
+  const std::u16string tmp = environmentVariable(L"TMP");
+  const std::u16string temp = environmentVariable(L"TEMP");
+  SetEnvironmentVariableW(L"TMP", L"C:\\tessaron-no-such-folder");
+  SetEnvironmentVariableW(L"TEMP", L"C:\\tessaron-no-such-folder");
+  testing::EngineRun run = testing::runEngine(
+      ownModulePath(), u"--gtest_also_run_disabled_tests --gtest_filter=PathVariablesProbe.*");
+  SetEnvironmentVariableW(L"TMP", tmp.empty() ? nullptr : wide(tmp));
+  SetEnvironmentVariableW(L"TEMP", temp.empty() ? nullptr : wide(temp));
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0u) << run.standardError;
+  const std::string prefix = "temp=";
+  ASSERT_EQ(run.standardError.rfind(prefix, 0), 0u) << run.standardError;
+  std::string reported = run.standardError.substr(prefix.size());
+  while (!reported.empty() && (reported.back() == '\n' || reported.back() == '\r')) reported.pop_back();
+  EXPECT_TRUE(equalsIgnoreCase(utf8ToUtf16(reported), windowsTemp)) << reported;
 }
 
 }  // namespace
