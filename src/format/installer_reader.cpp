@@ -60,8 +60,8 @@ uint32_t mappedSectionLength(const PeSectionLocation& section) {
   return section.virtualSize != 0 ? section.virtualSize : section.rawDataSize;
 }
 
-InstallerReader::InstallerReader(ByteSource& file, ByteSource* mappedSection)
-    : file_(file), mappedSection_(mappedSection) {}
+InstallerReader::InstallerReader(ByteSource& file, ByteSource* mappedImage)
+    : file_(file), mappedImage_(mappedImage) {}
 
 InstallerReader::~InstallerReader() = default;
 
@@ -71,11 +71,17 @@ bool InstallerReader::open(const std::string& engineVersion) {
   section_ = *found;
   if (section_.rawDataOffset == 0) throw CorruptInstaller(CorruptCode::SectionRawOffsetZero);
   if (section_.rawDataOffset > file_.size()) throw CorruptInstaller(CorruptCode::SectionSeekFailed);
-  if (mappedSection_ == nullptr) {
-    sectionFromFile_ = std::make_unique<SectionFromFile>(file_, section_);
-    mappedSection_ = sectionFromFile_.get();
+  if (mappedImage_ != nullptr) {
+    // The loader mapped what the section header says; a header pointing outside the image
+    // leaves a window that reads as zeros past the image's end.
+    uint64_t start = section_.virtualAddress < mappedImage_->size() ? section_.virtualAddress : mappedImage_->size();
+    uint64_t room = mappedImage_->size() - start;
+    uint64_t length = mappedSectionLength(section_) < room ? mappedSectionLength(section_) : room;
+    sectionSource_ = std::make_unique<ByteWindow>(*mappedImage_, start, length);
+  } else {
+    sectionSource_ = std::make_unique<SectionFromFile>(file_, section_);
   }
-  ByteSource& section = *mappedSection_;
+  ByteSource& section = *sectionSource_;
 
   header_ = readArchiveHeader(section, engineVersion);
   if (header_.cipherKey) {
@@ -115,10 +121,10 @@ void InstallerReader::preparePayload() {
   if (project_.payloadInFile == 0) {
     length = int64_t(header_.dataLength) - int64_t(settingsEnd_);
     // An area reaching past the mapped section cannot be the payload the header describes.
-    if (length >= 0 && uint64_t(settingsEnd_) + uint64_t(length) > mappedSection_->size()) {
+    if (length >= 0 && uint64_t(settingsEnd_) + uint64_t(length) > sectionSource_->size()) {
       throw CorruptInstaller(CorruptCode::PayloadLengthMismatch);
     }
-    source = mappedSection_;
+    source = sectionSource_.get();
     start = settingsEnd_;
     offsetInFile = int64_t(section_.rawDataOffset) + settingsEnd_;
   } else {

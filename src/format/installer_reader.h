@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "format/byte_source.h"
+#include "format/corrupt_codes.h"
 #include "format/data_block.h"
 #include "format/engine_image.h"
 #include "format/file_entry.h"
@@ -41,11 +42,12 @@ using ContentSink = std::function<void(const uint8_t* data, size_t length)>;
 
 class InstallerReader {
  public:
-  // `file` is the whole installer and must outlive the reader. `mappedSection`, when given,
-  // is the .setup section as the loader mapped it (the engine passes its own memory); the
-  // header, the settings and an in-section payload are then read from it. Without it they
-  // are read from `file` at the section's raw-data offset.
-  explicit InstallerReader(ByteSource& file, ByteSource* mappedSection = nullptr);
+  // `file` is the whole installer and must outlive the reader. `mappedImage`, when given,
+  // is the installer as the loader mapped it, from its base address to SizeOfImage (the
+  // engine passes its own module); the header, the settings and an in-section payload are
+  // then read from the mapped section. Without it they are read from `file` at the
+  // section's raw-data offset, zero-filled as a loader would.
+  explicit InstallerReader(ByteSource& file, ByteSource* mappedImage = nullptr);
   ~InstallerReader();
   InstallerReader(const InstallerReader&) = delete;
   InstallerReader& operator=(const InstallerReader&) = delete;
@@ -83,8 +85,8 @@ class InstallerReader {
 
  private:
   ByteSource& file_;
-  ByteSource* mappedSection_;
-  std::unique_ptr<ByteSource> sectionFromFile_;
+  ByteSource* mappedImage_;
+  std::unique_ptr<ByteSource> sectionSource_;
   PeSectionLocation section_;
   SetupArchiveHeader header_;
   InstallProject project_;

@@ -11,7 +11,7 @@
 #include "startup/fatal_reporting_win.h"
 #include "startup/program_icons_win.h"
 #include "startup/session.h"
-#include "startup/setup_section_win.h"
+#include "startup/setup_archive_win.h"
 #include "startup/startup_texts.h"
 #include "uninstall/uninstall_sequence_win.h"
 
@@ -38,10 +38,9 @@ void enableTakeOwnershipPrivilege() {
 }
 
 [[noreturn]] void runInstallMode() {
-  FileByteSource ownFile;
-  std::optional<PeSectionLocation> section = locateOwnSetupSection(ownFile);
-  if (!section) fatalMessage(noDataNotice());
-  // Reading the installer data and the installation sequence take over from here.
+  if (!openSetupArchive()) fatalMessage(noDataNotice());
+  // The installation sequence takes over from here; until it exists a run that has read
+  // and checked its data ends as every installation run does, with exit code 1.
   exitRun(kFatalExitCode);
 }
 
