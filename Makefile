@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 export TESSARON_WIN_BUILD := $(abspath $(WIN))
 CONFIGURE   := -G Ninja -DTESSARON_CACHE_DIR=$(abspath $(BUILD))/cache $(CMAKE_FLAGS)
 
-.PHONY: all bootstrap native win build test test-native test-win demo clean
+.PHONY: all bootstrap native win build test test-native test-win fuzz demo clean
 
 all: build
 
@@ -44,6 +44,20 @@ test-win: win
 test: bootstrap
 	@$(MAKE) --no-print-directory test-native
 	@$(MAKE) --no-print-directory test-win
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=15
+
+# The data-block fuzzer, from a corpus seeded by the writers, for FUZZ_SECONDS.
+FUZZ         := $(BUILD)/fuzz
+FUZZ_SECONDS ?= 60
+$(FUZZ)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DTESSARON_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+fuzz: $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS)
+	@mkdir -p $(FUZZ)/corpus $(FUZZ)/seeds
+	$(FUZZ)/tests/fuzz/tessaron-fuzz-seeds $(FUZZ)/seeds
+	$(FUZZ)/tests/fuzz/tessaron-data-block-fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -print_final_stats=1 $(FUZZ)/corpus $(FUZZ)/seeds
 
 demo: bootstrap
 	@$(MAKE) --no-print-directory build
