@@ -7,4 +7,9 @@ InstallRun& currentRun() {
   return run;
 }
 
+UninstallData& runUninstallData() {
+  static UninstallData data;
+  return data;
+}
+
 }  // namespace tessaron

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scripting/path_variables.h"
+#include "uninstall/uninstall_data.h"
 
 namespace tessaron {
 
@@ -34,6 +35,9 @@ struct InstallRun {
   bool redirectionFailed = false;
   uint64_t estimatedSize = 0;
   bool rebootRequired = false;
+  // The uninstaller, its registration and Uninstall.DAT are made (the project asks for them
+  // and the run is not a portable one that the project keeps unregistered).
+  bool createsUninstaller = false;
   std::u16string titleText;  // message 0 of the chosen language
 
   bool isUpgrade() const { return runKind == RunKind::Upgrade; }
@@ -42,5 +46,8 @@ struct InstallRun {
 };
 
 InstallRun& currentRun();
+
+// What the run records for the uninstaller, written as Uninstall.DAT at the end.
+UninstallData& runUninstallData();
 
 }  // namespace tessaron

@@ -53,6 +53,8 @@ class InstallLog {
   void AddFailure(std::u16string_view item);
   void AddFailure(std::u16string_view item, DWORD error);
 
+  // Adds a text the caller has formatted whole (its own line ends included).
+  void addFailureText(std::u16string_view text) { failureSummary_.append(text); }
   // What the crash handler adds before it finishes the log.
   void addCrashNote(std::u16string_view crashReport);
 

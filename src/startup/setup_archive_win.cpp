@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "format/project_defaults.h"
 #include "platform/file_byte_source_win.h"
+#include "platform/os_info_win.h"
 #include "platform/win_text_win.h"
 #include "startup/fatal_reporting_win.h"
 #include "startup/localized_message.h"
@@ -61,9 +62,7 @@ void installProductMessages(const SetupArchiveState& s) {
   PlaceholderValues placeholders;
   placeholders.product = s.project.displayName;
   placeholders.description = s.project.productDescription;
-  // The operating-system name comes with Windows identification; until then "<os>" is
-  // replaced by an empty text.
-  placeholders.os = u"";
+  placeholders.os = ansiToUtf16(OperatingSystemInfo::describe(0));
   const MessageTable* messages = &s.project.messages;
   const size_t language = s.language;
   setMessageSource([messages, language](int number) { return messages->text(number, language); },
@@ -97,6 +96,14 @@ bool openSetupArchive() {
 const InstallProject& currentProject() { return state().project; }
 size_t currentLanguage() { return state().language; }
 const EngineImage& currentEngineImage() { return state().engineImage; }
+const SetupArchiveHeader& currentArchiveHeader() { return state().reader->header(); }
+
+void selectLanguage(size_t language) {
+  SetupArchiveState& s = state();
+  if (language >= s.project.languages.size()) return;
+  s.language = language;
+  installProductMessages(s);
+}
 
 void preparePayload() {
   guarded([] { state().reader->preparePayload(); });

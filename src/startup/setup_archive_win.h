@@ -23,6 +23,10 @@ bool openSetupArchive();
 const InstallProject& currentProject();
 // The selected language, an index into currentProject().languages.
 size_t currentLanguage();
+// Makes `language` the run's language: localizedMessage answers in it from now on.
+void selectLanguage(size_t language);
+// The data block's header (file count and sizes among it).
+const SetupArchiveHeader& currentArchiveHeader();
 // The bare engine image for the uninstaller.
 const EngineImage& currentEngineImage();
 

@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include "core/fatal.h"
+#include "engine/install_sequence_win.h"
 #include "platform/dll_search_win.h"
 #include "platform/file_byte_source_win.h"
 #include "platform/win_text_win.h"
@@ -39,9 +40,7 @@ void enableTakeOwnershipPrivilege() {
 
 [[noreturn]] void runInstallMode() {
   if (!openSetupArchive()) fatalMessage(noDataNotice());
-  // The installation sequence takes over from here; until it exists a run that has read
-  // and checked its data ends as every installation run does, with exit code 1.
-  exitRun(kFatalExitCode);
+  runInstaller();
 }
 
 }  // namespace

@@ -1,0 +1,219 @@
+#include "engine/file_phase_win.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "core/format_text.h"
+#include "core/path_text.h"
+#include "core/text.h"
+#include "engine/file_writer_win.h"
+#include "engine/install_run.h"
+#include "engine/install_sequence_win.h"
+#include "engine/overwrite_rules.h"
+#include "engine/progress_report.h"
+#include "engine/target_path.h"
+#include "format/file_entry.h"
+#include "format/option_bits.h"
+#include "log/install_log_win.h"
+#include "platform/file_system_win.h"
+#include "platform/file_version_win.h"
+#include "platform/os_info_win.h"
+#include "platform/registry_key_win.h"
+#include "platform/win_text_win.h"
+#include "startup/fatal_reporting_win.h"
+#include "startup/localized_message.h"
+#include "startup/setup_archive_win.h"
+#include "uninstall/deferred_files_win.h"
+
+namespace tessaron {
+namespace {
+
+constexpr int kMessageCannotCreateFolder = 25;
+constexpr int kMessageInstallingFiles = 54;
+constexpr char kHiddenNameMarker[] = "b/0@+";  // a stored name that never shows its path
+constexpr char16_t kTypeLibraryMarker = 0xA9;
+
+std::u16string fontsFolder() {
+  wchar_t buffer[MAX_PATH];
+  if (SHGetFolderPathW(nullptr, CSIDL_FONTS, nullptr, SHGFP_TYPE_CURRENT, buffer) == S_OK) return fromWide(buffer);
+  RegKey key;
+  if (key.open(HKEY_CURRENT_USER, std::u16string(u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"),
+               kRegOpenOnly, kRegAccessRead) != RegOpenResult::Failed) {
+    std::u16string fonts = key.readWideText(u"Fonts", u"");
+    if (!fonts.empty()) return fonts;
+  }
+  UINT length = GetWindowsDirectoryW(buffer, MAX_PATH);
+  return joinPath(fromWide(buffer, length), u"Fonts");
+}
+
+std::u16string systemFolder() {
+  wchar_t buffer[MAX_PATH];
+  UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) return fromWide(buffer, length);
+  length = GetWindowsDirectoryW(buffer, MAX_PATH);
+  bool nt = OperatingSystemInfo::get().platformId == VER_PLATFORM_WIN32_NT;
+  return joinPath(fromWide(buffer, length), nt ? u"System32" : u"System");
+}
+
+TargetFolders targetFolders() {
+  const InstallRun& run = currentRun();
+  TargetFolders folders;
+  folders.installFolder = run.paths.installDir;
+  folders.sharedFolder = run.paths.sharedDir;
+  folders.uninstallDataFolder = run.uninstallDir;
+  folders.fontsFolder = fontsFolder();
+  folders.systemFolder = systemFolder();
+  folders.removableWithSharedSubfolder = run.paths.portable && !currentProject().portableSharedPath.empty();
+  return folders;
+}
+
+std::string lowerAsciiAnsi(const std::u16string& path) {
+  std::string text = utf16ToAnsi(path);
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::optional<StoredTime> lastWriteTime(const std::u16string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide(path), GetFileExInfoStandard, &data)) return std::nullopt;
+  FILETIME local;
+  SYSTEMTIME time;
+  if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &time)) {
+    return std::nullopt;
+  }
+  return StoredTime{time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond};
+}
+
+void queueForRegistration(const FileEntry& entry, const std::u16string& target, FilePhaseResults& results) {
+  uint32_t kind = entry.destinationKind;
+  bool kept = entry.flags & kFileKeepOnUninstall;
+  bool removable = currentRun().paths.portable;
+  bool shared = kind == 6 || kind == 8 || ((kind == 1 || kind == 7) && !removable);
+  if (shared) {
+    std::u16string marked = target;
+    if (kept || kind == 6) marked.push_back(u' ');
+    else if (kind == 7) marked.push_back(u'^');
+    else if (kind == 8) marked.push_back(kTypeLibraryMarker);
+    results.sharedFiles.push_back(marked);
+  }
+  if (kind == 7) results.comServers.push_back(target);
+  if (kind == 8) results.typeLibraries.push_back(target);
+}
+
+OverwriteFacts overwriteFacts(const FileEntry& entry, const std::u16string& target) {
+  OverwriteFacts facts;
+  facts.targetPath = target;
+  facts.destinationKind = entry.destinationKind;
+  facts.overwriteMode = overwriteMode(entry.flags);
+  facts.keepOnUninstall = entry.flags & kFileKeepOnUninstall;
+  facts.installFolderOnRemovableMedia = currentRun().paths.portable;
+  facts.newTime = entry.modifiedTime;
+  facts.newVersion = ansiToUtf16(entry.label);
+  DWORD attributes = GetFileAttributesW(wide(target));
+  facts.targetExists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (facts.targetExists) {
+    facts.existingTime = lastWriteTime(target);
+    if (entry.destinationKind >= 6 && entry.destinationKind <= 9) {
+      facts.existingVersion = normalizedFileVersion(fileVersionString(target).value_or(u""));
+    }
+  }
+  return facts;
+}
+
+// Creates the item's folder below the installation folder; false (reported) when it cannot.
+bool ensureParentFolder(const FileEntry& entry, const std::u16string& target) {
+  std::u16string parent = parentFolderOf(target);
+  if (parent.empty() || equalsIgnoreCase(parent, currentRun().paths.installDir)) return true;
+  if (!ensureFolder(parent)) {
+    DWORD error = GetLastError();
+    std::u16string reason = fileExists(parent) ? u"Cannot create directory because there is a file with the same name."
+                                               : systemErrorText(error);
+    installLog().addFailureText(formatText(u"%s %s\r\n%s\r\n\r\nNot installed: %s\r\n\r\n",
+                                           {localizedMessage(kMessageCannotCreateFolder), parent, reason, target}));
+    return false;
+  }
+  bool kept = entry.flags & kFileKeepOnUninstall;
+  uint32_t kind = entry.destinationKind;
+  if (!kept && (isRemovedOnUninstall(kind, currentRun().paths.portable) || kind == 1)) {
+    runUninstallData().items.recordItemWide(parent, UninstallItemKind::Folder);
+  }
+  return true;
+}
+
+void installOne(const FileRecord& record, const TargetFolders& folders, FilePhaseResults& results) {
+  const FileEntry& entry = record.entry;
+  if (!isKnownDestinationKind(entry.destinationKind)) reportCorruptInstaller(CorruptCode::UnknownDestinationKind);
+  uint32_t kind = entry.destinationKind;
+  bool kept = entry.flags & kFileKeepOnUninstall;
+  bool toUninstallFolder = entry.flags & kFileToUninstallDataFolder;
+  bool removable = currentRun().paths.portable;
+  UninstallItems& uninstallItems = runUninstallData().items;
+
+  std::u16string storedName = fromMarkedText(entry.name, ansiToUtf16);
+  FileTarget target = fileTarget(storedName, entry.destination, expandPathVariables(entry.destination), kind,
+                                 toUninstallFolder, folders);
+
+  if (kind == 4 && entry.destination.empty() && !toUninstallFolder && !kept) {
+    results.fontList += "\"" + entry.label + "\" \"" + entry.name + "\" ";
+  }
+  bool hideName = (currentProject().secondOptionWord() & kSecondHideFileNames) || entry.name == kHiddenNameMarker;
+  if (hideName) statusMessage(kMessageInstallingFiles);
+  else statusText(target.path);
+  queueForRegistration(entry, target.path, results);
+
+  OverwriteDecision decision = decideOverwrite(overwriteFacts(entry, target.path));
+  if (!decision.logLine.empty()) installLog().LogWide(decision.logLine);
+  if (decision.recordSkippedTarget) uninstallItems.recordItemWide(target.path, UninstallItemKind::File);
+  if (!decision.write) return;
+
+  if ((kind == 0 && hasShortcutIcon(entry.flags)) || kind == 5) {
+    results.shortcuts.push_back(ShortcutRecord{(entry.flags & kFileDesktopShortcut) != 0,
+                                               (entry.flags & kFileStartMenuShortcut) != 0, kind == 5, kept,
+                                               target.path, utf16ToUtf8(ansiToUtf16(entry.label)), entry.shortcutIcon,
+                                               entry.shortcutArguments, entry.shortcutWorkingDir});
+  }
+  if (target.createsParentFolder && !ensureParentFolder(entry, target.path)) return;
+  if (!kept && isRemovedOnUninstall(kind, removable)) uninstallItems.recordItemWide(target.path, UninstallItemKind::File);
+
+  WriteRequest request{target.path, record.content.data(), record.content.size(), entry.modifiedTime,
+                       entry.attributes, decision.existedBefore};
+  FileWriteOutcome outcome = writeInstalledFile(request);
+  if (outcome == FileWriteOutcome::Written && (currentProject().firstOptionWord() & kFirstLogEveryFile)) {
+    installLog().LogWidePieces({lastPathComponent(target.fileName), u" >>> ", target.path, u"\r\n"});
+  }
+  if (outcome == FileWriteOutcome::Failed) return;
+  if (outcome == FileWriteOutcome::DeferredToReboot && kind != 12) return;
+  if (kind == 4) results.fontInstalled = true;
+  if (kind == 10) results.driverPackages.push_back(target.path);
+  if (outcome == FileWriteOutcome::Written) results.installedFiles.insert(lowerAsciiAnsi(target.path));
+}
+
+}  // namespace
+
+FilePhaseResults& filePhaseResults() {
+  static FilePhaseResults results;
+  return results;
+}
+
+void installFiles() {
+  FilePhaseResults& results = filePhaseResults();
+  const TargetFolders folders = targetFolders();
+  const size_t count = currentArchiveHeader().fileSizes.size();
+  for (size_t i = 0;; ++i) {
+    progress(static_cast<int>(28 + (count ? i * 62 / count : 0)));
+    pumpProgressMessages();
+    std::optional<FileRecord> record = nextFileRecord();
+    if (!record) break;
+    results.payloadFileBytes += record->content.size();
+    installOne(*record, folders, results);
+  }
+  progress(91);
+  statusMessage(kMessageInstallingFiles);
+  if (results.fontInstalled) SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
+  forgetPendingDeletions(results.installedFiles, true);
+  progress(92);
+}
+
+}  // namespace tessaron

@@ -1,0 +1,234 @@
+#include "engine/install_sequence_win.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "core/fatal.h"
+#include "core/format_text.h"
+#include "core/text.h"
+#include "engine/completion_win.h"
+#include "engine/conditional_deletions_win.h"
+#include "engine/file_phase_win.h"
+#include "engine/install_run.h"
+#include "engine/installation_folders_win.h"
+#include "engine/installer_pages.h"
+#include "engine/progress_report.h"
+#include "engine/run_batches_win.h"
+#include "format/option_bits.h"
+#include "log/install_log_win.h"
+#include "net/event_notifications.h"
+#include "platform/os_info_win.h"
+#include "platform/user_message_win.h"
+#include "platform/win_text_win.h"
+#include "scripting/path_variables_win.h"
+#include "startup/exit_routine_win.h"
+#include "startup/localized_message.h"
+#include "startup/session.h"
+#include "startup/setup_archive_win.h"
+
+namespace tessaron {
+namespace {
+
+constexpr int kMessageTitle = 0;
+constexpr int kMessageBitnessRefused = 81;
+constexpr int kMessageSystemExcluded = 61;
+constexpr int kMessageAlreadyRunning = 91;
+constexpr int kMessageErrorTitle = 21;
+constexpr int kMessageLicenceIntro = 63;
+constexpr int kMessageReadmeIntro = 64;
+constexpr int kMessagePreparing = 8;
+constexpr int kMessageChecking = 62;
+constexpr int kMessageInstallingFiles = 54;
+constexpr int kMessageStarting = 113;
+constexpr int kMessageRestorePoint = 97;
+
+constexpr char16_t kSingleInstanceMutex[] = u"Tessaron Qorvex";
+constexpr uint32_t kFirstSingleInstance = 0x100;
+constexpr uint32_t kFirstSkipInstanceGuard = 0x10000;
+constexpr uint32_t kSecondNoRegistrationWhenPortable = 0x1000000;
+
+const InstallProject& project() { return currentProject(); }
+RunSwitches& switches() { return currentSession().switches; }
+
+std::u16string titleText() {
+  std::u16string title = localizedMessage(kMessageTitle);
+  return title.empty() ? project().displayName : title;
+}
+
+[[noreturn]] void refuse(const std::u16string& text, bool showBox) {
+  tellUser(text, titleText(), MB_OK | MB_ICONERROR, switches().silent || !showBox);
+  exitRun(1);
+}
+
+// A 64-bit product works on the real system folders: redirection is off for the whole run.
+void switchOffRedirectionFor64BitProduct() {
+  InstallRun& run = currentRun();
+  if (project().bitness != 1) return;
+  using DisableFn = BOOL(WINAPI*)(PVOID*);
+  auto disable = reinterpret_cast<DisableFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "Wow64DisableWow64FsRedirection")));
+  PVOID previous = nullptr;
+  run.redirectionOff = disable && disable(&previous);
+  run.redirectionFailed = !run.redirectionOff && OperatingSystemInfo::isWindows64();
+}
+
+void fillRunNames() {
+  InstallRun& run = currentRun();
+  const InstallProject& p = project();
+  run.languageIndex = currentLanguage();
+  run.paths.productName = p.displayName;
+  run.paths.companyName = p.publisher;
+  run.paths.version = p.displayVersion;
+  run.paths.desktopSubfolder = p.desktopFolder;
+  run.paths.allUsers = p.shortcutMode == 1;
+  run.paths.product64Bit = p.bitness == 1;
+  run.createsUninstaller = p.firstOptionWord() & kFirstCreateUninstaller;
+}
+
+void checkSystemRequirements() {
+  const InstallProject& p = project();
+  InstallRun& run = currentRun();
+  bool system64 = OperatingSystemInfo::isWindows64();
+  if ((p.bitness == 1 && !system64) || (p.bitness == 2 && system64)) {
+    refuse(localizedMessage(kMessageBitnessRefused), !switches().automaticMode);
+  }
+  if (run.redirectionFailed) fatalMessage(u"Wow64DisableWow64FsRedirection() failed");
+  if (OperatingSystemInfo::familyMask() & static_cast<uint32_t>(p.excludedSystems)) {
+    std::u16string system = ansiToUtf16(OperatingSystemInfo::describe(0));
+    refuse(formatText(localizedMessage(kMessageSystemExcluded), {system}), true);
+  }
+  if (p.firstOptionWord() & kFirstSkipInstanceGuard) return;
+  if (!(p.firstOptionWord() & kFirstSingleInstance)) return;
+  // Held until the process ends, so no second installer of this kind runs meanwhile.
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t*>(kSingleInstanceMutex));
+  if (mutex && WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
+    tellUser(localizedMessage(kMessageAlreadyRunning), localizedMessage(kMessageErrorTitle),
+             MB_OK | MB_ICONERROR, switches().silent);
+    exitRun(1);
+  }
+}
+
+void playStartSound() {
+  const InstallProject& p = project();
+  if (p.startSound.empty() || switches().automaticMode) return;
+  // winmm is loaded by name only here, after the search path has been restricted.
+  static HMODULE winmm = LoadLibraryW(L"winmm.dll");
+  using PlaySoundFn = BOOL(WINAPI*)(LPCWSTR, HMODULE, DWORD);
+  auto play = winmm ? reinterpret_cast<PlaySoundFn>(reinterpret_cast<void*>(GetProcAddress(winmm, "PlaySoundW")))
+                    : nullptr;
+  if (play) play(reinterpret_cast<LPCWSTR>(p.startSound.data()), nullptr, SND_MEMORY | SND_ASYNC | SND_NODEFAULT);
+}
+
+// The RTF texts go to the page as they are; plain texts get their placeholders replaced.
+std::string withPlaceholders(const std::string& text) {
+  if (text.rfind("{\\rtf", 0) == 0) return text;
+  return utf16ToCp1252(replacePlaceholders(cp1252ToUtf16(text),
+                                           {project().displayName, project().productDescription,
+                                            ansiToUtf16(OperatingSystemInfo::describe(0))}));
+}
+
+// A page's introduction message goes first, as UTF-16 text behind its byte-order mark.
+std::string introductionText(int message) {
+  std::u16string text = localizedMessage(message);
+  if (text.empty()) return {};
+  std::string bytes("\xFF\xFE", 2);
+  bytes.append(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  return bytes;
+}
+
+void showWizardPhase() {
+  const InstallProject& p = project();
+  InstallerPages& pages = installerPages();
+  if (p.languages.size() != 1 && !switches().automaticMode) {
+    size_t language = currentLanguage();
+    if (pages.chooseLanguage(language) == PageResult::Cancel) cancelInstallation();
+    selectLanguage(language);
+    currentRun().languageIndex = language;
+  }
+  currentRun().titleText = localizedMessage(kMessageTitle);
+  checkSystemRequirements();
+  readExistingRegistration();
+  playStartSound();
+  bool greeting = (p.firstOptionWord() & kFirstShowGreeting) ||
+                  (!switches().automaticMode && !(p.secondOptionWord() & kSecondSkipGreeting));
+  if (greeting && pages.greeting() == PageResult::Cancel) cancelInstallation();
+  if (!p.installPassword.empty() && pages.password(p.installPassword) == PageResult::Cancel) cancelInstallation();
+  if (!switches().automaticMode) {
+    for (const auto& [introduction, texts, isLicence] :
+         {std::tuple{kMessageLicenceIntro, &p.licenceTexts, true}, std::tuple{kMessageReadmeIntro, &p.readmeTexts, false}}) {
+      std::vector<std::string> shown;
+      if (std::string intro = introductionText(introduction); !intro.empty()) shown.push_back(intro);
+      for (const std::string& text : *texts) shown.push_back(withPlaceholders(text));
+      for (const std::string& text : shown) {
+        PageResult result = isLicence ? pages.licence(text) : pages.readme(text);
+        if (result == PageResult::Cancel) cancelInstallation();
+      }
+    }
+  }
+  settleInstallationFolder();
+  settleStartMenuFolder();
+}
+
+void createRestorePoint() {
+  if (!(project().productFlags2 & kFlags2RestorePoint)) return;
+  statusMessage(kMessageRestorePoint);
+  installLog().LogText("Creating restore point...");
+  // System restore points are not part of this engine yet; the step is logged as failed.
+  installLog().LogText("FAILED\r\nRestore points are not supported by this installer.\r\n");
+}
+
+void prepareFilesAndDeletions() {
+  unsigned delay = switches().automaticMode ? 0 : project().statusMessageDelay;
+  statusMessage(kMessagePreparing);
+  progress(2);
+  preparePayload();
+  statusWait(delay);
+  statusMessage(kMessageChecking);
+  progress(21);
+  statusWait(delay);
+  statusMessage(kMessageInstallingFiles);
+  progress(26);
+  applyFileDeletions(DeletionPhase::Installation);
+  progress(27);
+}
+
+}  // namespace
+
+std::u16string expandPathVariables(std::u16string text) {
+  PathVariables variables(currentRun().paths);
+  variables.expand(text);
+  return text;
+}
+
+void cancelInstallation() {
+  sendNotification(NotificationEvent::Cancel, project().notification.cancelUrl);
+  exitRun(1);
+}
+
+void runInstaller() {
+  fillRunNames();
+  switchOffRedirectionFor64BitProduct();
+  sendNotification(NotificationEvent::Start, project().notification.startUrl);
+  showWizardPhase();
+
+  sendNotification(NotificationEvent::Begin, project().notification.beginUrl);
+  openInstallLog();
+  createRestorePoint();
+  statusMessage(kMessageStarting);
+  progress(1);
+  createRunFolders();
+  for (int32_t size : currentArchiveHeader().fileSizes) currentRun().estimatedSize += static_cast<uint32_t>(size);
+  if ((project().secondOptionWord() & kSecondNoRegistrationWhenPortable) && currentRun().paths.portable) {
+    currentRun().createsUninstaller = false;
+  }
+  runBatchesBeforeFiles();
+  prepareFilesAndDeletions();
+  installFiles();
+  placeUninstaller();
+  // Shortcuts, registry entries and file associations, and firewall exceptions take their
+  // places here once the engine has them.
+  finishInstallation();
+  exitRun(1);
+}
+
+}  // namespace tessaron

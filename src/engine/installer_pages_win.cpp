@@ -1,0 +1,50 @@
+#include "engine/installer_pages.h"
+
+#include <windows.h>
+
+#include "platform/user_message_win.h"
+#include "startup/exit_routine_win.h"
+#include "startup/localized_message.h"
+#include "startup/session.h"
+#include "startup/startup_texts.h"
+
+namespace tessaron {
+namespace {
+
+constexpr char16_t kPagesUnavailable[] =
+    u"This installer needs to show its setup pages, which this version of Tessaron Setup "
+    u"cannot display.\r\n\r\nRun it with /a for an automatic installation or with /silent for "
+    u"an installation without user interface.";
+
+class UnavailablePages : public InstallerPages {
+ public:
+  PageResult chooseLanguage(size_t&) override { refuse(); }
+  PageResult greeting() override { refuse(); }
+  PageResult password(const std::u16string&) override { refuse(); }
+  PageResult licence(const std::string&) override { refuse(); }
+  PageResult readme(const std::string&) override { refuse(); }
+  PageResult mustUninstall() override { refuse(); }
+  PageResult installFolder(std::u16string&) override { refuse(); }
+  PageResult startMenuFolder(std::u16string&) override { refuse(); }
+
+ private:
+  [[noreturn]] static void refuse() {
+    std::u16string title = localizedMessage(0);
+    tellUser(kPagesUnavailable, title.empty() ? std::u16string(kEngineDisplayName) : title,
+             MB_OK | MB_ICONERROR, currentSession().switches.silent);
+    exitRun(1);
+  }
+};
+
+InstallerPages* g_pages = nullptr;
+
+}  // namespace
+
+InstallerPages& installerPages() {
+  static UnavailablePages unavailable;
+  return g_pages ? *g_pages : unavailable;
+}
+
+void setInstallerPages(InstallerPages* pages) { g_pages = pages; }
+
+}  // namespace tessaron

@@ -1,0 +1,7 @@
+#include "net/event_notifications.h"
+
+namespace tessaron {
+
+void sendNotification(NotificationEvent, const std::u16string&) {}
+
+}  // namespace tessaron
