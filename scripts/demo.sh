@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
-# The demo: runs the bare engine under Wine the way a user or a script would, and shows
-# what it answers.
+# The demo: builds the example product's installer, installs it silently under Wine the
+# way a script would, and shows what landed on the machine.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 export TESSARON_WIN_BUILD=${TESSARON_WIN_BUILD:-$build/win}
 engine=$TESSARON_WIN_BUILD/bin/TessaronSetup.exe
+builder=$build/native/bin/tessaron-build
+installer=$root/out/HelloSetup.exe
 . "$root/scripts/wine-env.sh"
 "$root/scripts/wine-prefix.sh"
 
-echo "== TessaronSetup.exe /silent (the bare engine carries no installation data)"
+step() { printf '\n== %s\n' "$*"; }
+fail() { echo "demo: $*" >&2; exit 1; }
+
+step "tessaron-build examples/hello/project.toml -o out/HelloSetup.exe"
+mkdir -p "$root/out"
+"$builder" "$root/examples/hello/project.toml" -o "$installer" --engine "$engine" --quiet || fail "the build failed"
+ls -l "$installer" | awk '{print "  " $5 " bytes  " $9}'
+
+step "HelloSetup.exe /silent"
 err=$(mktemp)
-wine "$engine" /silent 2>"$err"
+wine "$installer" /silent 2>"$err"
 code=$?
 wineserver -w
-echo "exit code: $code"
-echo "standard error:"
-sed 's/\r$//; s/^/  /' "$err"
+echo "  exit code: $code (an installation run always ends with 1)"
+[ -s "$err" ] && { echo "  standard error:"; sed 's/\r$//; s/^/    /' "$err"; }
 rm -f "$err"
-[ "$code" -eq 1 ] || { echo "demo: expected exit code 1" >&2; exit 1; }
+[ "$code" -eq 1 ] || fail "expected exit code 1"
+
+location=$(wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Hello' /v InstallLocation 2>/dev/null \
+  | sed -n 's/.*REG_SZ *//p' | tr -d '\r')
+[ -n "$location" ] || fail "the product is not registered"
+folder=$(winepath -u "$location" 2>/dev/null)
+
+step "installed into $location"
+(cd "$folder" && find . -type f | sort | sed 's|^\./|  |')
+
+step "registered as Hello (HKLM\\...\\Uninstall\\Hello)"
+wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Hello' 2>/dev/null \
+  | tr -d '\r' | grep -E 'DisplayName|DisplayVersion|Publisher|InstallLocation|UninstallString' | sed 's/^ */  /'
+
+echo
 echo "demo: done"
