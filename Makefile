@@ -36,7 +36,11 @@ test-native: native
 
 # Wine's helper processes are started once for the whole run and stopped after it, so
 # each test starts warm instead of paying a cold Wine start.
-test-win: win
+# The Windows tests install the example product too, built here by the native builder.
+test-win: win native
+	@mkdir -p $(WIN)/test-data
+	@$(NATIVE)/bin/tessaron-build examples/hello/project.toml -o $(WIN)/test-data/HelloSetup.exe \
+	  --engine $(WIN)/bin/TessaronSetup.exe --quiet
 	@scripts/wine-prefix.sh --start
 	@status=0; scripts/with-display.sh ctest --test-dir $(WIN) --output-on-failure -j $(JOBS) || status=$$?; \
 	  scripts/wine-prefix.sh --stop; exit $$status

@@ -30,6 +30,6 @@ fi
 flock -u 9
 
 if [ "${1:-}" = --start ]; then
-  wineserver -p
+  wineserver -p 2>/dev/null || true  # already running for this prefix is fine
   wine wineboot >/dev/null 2>&1 || true
 fi
