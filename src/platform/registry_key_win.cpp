@@ -73,7 +73,9 @@ RegOpenResult RegKey::openBelow(HKEY base, const std::u16string& subPath, std::u
     if (!(options & kRegDefaultSecurity)) security = descriptor.attributes();
     status = RegCreateKeyExW(base, wide(subPath), 0, const_cast<wchar_t*>(L""), REG_OPTION_NON_VOLATILE, access,
                              security, &opened, &disposition);
-    if (status != ERROR_SUCCESS && security) {
+    if (status == ERROR_SUCCESS && security && disposition == REG_CREATED_NEW_KEY) {
+      descriptor.applyTo(opened);
+    } else if (status != ERROR_SUCCESS && security) {
       status = RegCreateKeyExW(base, wide(subPath), 0, const_cast<wchar_t*>(L""), REG_OPTION_NON_VOLATILE,
                                access, nullptr, &opened, &disposition);
     }

@@ -1,5 +1,6 @@
 #include "platform/security_key_descriptor_win.h"
 
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <string>
@@ -47,6 +48,26 @@ KeySecurityDescriptor::KeySecurityDescriptor() {
   attributes_.nLength = sizeof attributes_;
   attributes_.lpSecurityDescriptor = descriptor_;
   attributes_.bInheritHandle = FALSE;
+}
+
+bool KeySecurityDescriptor::applyTo(HKEY createdKey) const {
+  if (!descriptor_) return false;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  PACL dacl = nullptr;
+  if (!GetSecurityDescriptorDacl(descriptor_, &present, &dacl, &defaulted) || !present) return false;
+  DWORD savedError = GetLastError();
+  // A second handle with WRITE_DAC: the creator, as the key's owner, may always change it.
+  HKEY writable = nullptr;
+  bool applied = false;
+  if (RegOpenKeyExW(createdKey, L"", 0, WRITE_DAC, &writable) == ERROR_SUCCESS) {
+    applied = SetSecurityInfo(writable, SE_REGISTRY_KEY,
+                              DACL_SECURITY_INFORMATION | UNPROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              dacl, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(writable);
+  }
+  SetLastError(savedError);
+  return applied;
 }
 
 KeySecurityDescriptor::~KeySecurityDescriptor() {

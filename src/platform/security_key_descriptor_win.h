@@ -19,6 +19,12 @@ class KeySecurityDescriptor {
 
   SECURITY_ATTRIBUTES* attributes() { return descriptor_ ? &attributes_ : nullptr; }
 
+  // Sets the descriptor's access list on a key just created with it. Windows applies the
+  // descriptor at creation already; Wine's registry ignores it there but honours it set
+  // afterwards, so the keys look the same on both. The parent's inheritable entries are
+  // kept. False when it could not be set (the key keeps what it has).
+  bool applyTo(HKEY createdKey) const;
+
  private:
   PSECURITY_DESCRIPTOR descriptor_ = nullptr;
   SECURITY_ATTRIBUTES attributes_{};
