@@ -231,6 +231,34 @@ TEST_F(RegKeyTest, DeleteIfEmptyRemovesInsteadOfWriting) {
   EXPECT_EQ(closed.deleteValue(u"Text"), RegDeleteResult::NotFound);
 }
 
+TEST_F(RegKeyTest, ReportedFailuresTellTheSystemTextAndMissingKeysOnDeleteAreNoFailure) {
+  ScratchFolder scratch(u"registry-error");
+  const std::u16string capture = scratch / u"stderr.txt";
+  HANDLE file = CreateFileW(wide(capture), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  HANDLE previous = GetStdHandle(STD_ERROR_HANDLE);
+  SetStdHandle(STD_ERROR_HANDLE, file);
+  setRegistryReportsSilent(true);  // the text goes to standard error only, no box
+
+  RegKey key;
+  RegOpenResult opened = key.open(HKEY_CURRENT_USER, kBase + u"\\Missing", kRegOpenOnly | kRegReportFailure,
+                                  kRegAccessRead);
+  DWORD openError = GetLastError();
+  RegKey base;
+  RegDeleteResult deleted = RegDeleteResult::Failed;
+  if (base.open(HKEY_CURRENT_USER, kBase, 0, kRegAccessDelete) != RegOpenResult::Failed) {
+    deleted = base.deleteSubkey(u"Missing", kRegDeleteReportFailure, 0);
+  }
+
+  setRegistryReportsSilent(false);
+  SetStdHandle(STD_ERROR_HANDLE, previous);
+  CloseHandle(file);
+  EXPECT_EQ(opened, RegOpenResult::Failed);
+  EXPECT_EQ(openError, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(deleted, RegDeleteResult::NotFound);
+  EXPECT_EQ(readFileBytes(capture), utf16ToUtf8(systemErrorText(ERROR_FILE_NOT_FOUND)) + "\r\n");
+}
+
 [[noreturn]] void throwingFatalHook(const std::u16string& text) { throw std::runtime_error(utf16ToUtf8(text)); }
 
 TEST_F(RegKeyTest, ARequiredValueThatIsMissingIsFatal) {
