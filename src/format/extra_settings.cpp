@@ -1,6 +1,8 @@
 #include "format/extra_settings.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "format/stream_codec.h"
 
@@ -58,27 +60,26 @@ void decodeValue(const std::string& stored, uint32_t& value) {
   value = readU32Le(b);
 }
 
+// Every entry as tag and stored value, in tag order.
+std::vector<std::pair<ExtraTag, std::string>> encodedEntries(ExtraSettings settings) {
+  std::vector<std::pair<ExtraTag, std::string>> entries;
+  visitExtraSettings(settings, [&](ExtraTag tag, auto& value) { entries.emplace_back(tag, encodeValue(value)); });
+  return entries;
+}
+
 }  // namespace
 
 std::string writeExtraSettings(const ExtraSettings& settings) {
-  const ExtraSettings defaults;
-  ExtraSettings copy = settings;
-  ExtraSettings defaultCopy = defaults;
+  const auto entries = encodedEntries(settings);
+  const auto defaults = encodedEntries(ExtraSettings());
   StreamWriter out;
-  bool any = false;
-  // Walk the settings and the defaults side by side, writing only what differs.
-  std::vector<std::pair<ExtraTag, std::string>> entries;
-  visitExtraSettings(copy, [&](ExtraTag tag, auto& value) { entries.emplace_back(tag, encodeValue(value)); });
-  size_t index = 0;
-  visitExtraSettings(defaultCopy, [&](ExtraTag, auto& value) {
-    auto& entry = entries[index++];
-    if (entry.second == encodeValue(value)) return;
-    if (!any) out.raw(kExtraSettingsSignature, kSignatureLength);
-    any = true;
-    out.u16(static_cast<uint16_t>(entry.first));
-    out.u32(static_cast<uint32_t>(entry.second.size()));
-    out.raw(entry.second);
-  });
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].second == defaults[i].second) continue;
+    if (out.bytes().empty()) out.raw(kExtraSettingsSignature, kSignatureLength);
+    out.u16(static_cast<uint16_t>(entries[i].first));
+    out.u32(static_cast<uint32_t>(entries[i].second.size()));
+    out.raw(entries[i].second);
+  }
   const std::vector<uint8_t>& bytes = out.bytes();
   return std::string(bytes.begin(), bytes.end());
 }
