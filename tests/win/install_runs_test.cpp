@@ -1,0 +1,147 @@
+// Installing over an existing installation: reinstall, upgrade and downgrade runs with the
+// batches each one runs, the downgrade limit, and a file held open during the installation.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "core/text.h"
+#include "engine_process.h"
+#include "format/option_bits.h"
+#include "platform/registry_key_win.h"
+#include "platform/win_text_win.h"
+#include "test_installers.h"
+#include "uninstall/pending_renames.h"
+
+namespace tessaron::testing {
+namespace {
+
+constexpr char16_t kProduct[] = u"Run Kinds Test";
+
+class InstallRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    forgetProduct(kProduct);
+    root_ = makeScratchFolder(u"runs");
+    removeTree(root_);
+    CreateDirectoryW(wide(root_), nullptr);
+    installDir_ = root_ + u"\\app";
+  }
+  void TearDown() override {
+    removeTree(root_);
+    forgetProduct(kProduct);
+  }
+
+  // Installs `version` with /a; the Upgrade and Reinstall batches leave a marker file each.
+  EngineRun install(const std::u16string& version, const std::string& noDowngradeBelow = "") {
+    InstallProject project = testProject(kProduct, version, installDir_);
+    project.productFlags2 |= 0x1;  // the Reinstall batch only when the same version is installed again
+    project.noDowngradeBelow = noDowngradeBelow;
+    project.upgradeBatch = u"echo %OldVersion%> \"%InstallDir%\\upgraded.txt\"";
+    project.reinstallBatch = u"echo %Version%> \"%InstallDir%\\reinstalled.txt\"";
+    project.preInstallBatch = u"echo Caf\u00E9 %Version%";
+    project.productFlags2 |= 0x40;  // the Pre-Installation batch's output goes into the log
+    project.extra.logAlways = true;
+    std::u16string installer = root_ + u"\\setup-" + version + u".exe";
+    EXPECT_TRUE(writeTestInstaller(installer, project, {testFile("app.txt", utf16ToUtf8(version))}));
+    return runEngine(installer, u"/a");
+  }
+
+  bool marker(const char16_t* name) {
+    std::u16string path = installDir_ + u"\\" + name;
+    bool exists = GetFileAttributesW(wide(path)) != INVALID_FILE_ATTRIBUTES;
+    DeleteFileW(wide(path));
+    return exists;
+  }
+
+  std::u16string root_;
+  std::u16string installDir_;
+};
+
+TEST_F(InstallRuns, EachRunKindRunsItsBatches) {
+  EngineRun fresh = install(u"1.0");
+  ASSERT_FALSE(fresh.timedOut);
+  EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "1.0");
+  EXPECT_FALSE(marker(u"upgraded.txt"));
+  EXPECT_FALSE(marker(u"reinstalled.txt"));
+  // The Pre-Installation batch wrote a UTF-8 batch file and its output is in the log.
+  std::string log = fileText(installDir_ + u"\\uninstall\\Install.log");
+  EXPECT_NE(log.find("Pre-Installation Batch"), std::string::npos);
+  EXPECT_NE(log.find(" 1.0"), std::string::npos);
+
+  install(u"1.0");  // the same version again: a reinstall
+  EXPECT_TRUE(marker(u"reinstalled.txt"));
+  EXPECT_FALSE(marker(u"upgraded.txt"));
+
+  install(u"2.0");  // an upgrade from 1.0
+  EXPECT_EQ(fileText(installDir_ + u"\\upgraded.txt").substr(0, 3), "1.0");
+  EXPECT_TRUE(marker(u"upgraded.txt"));
+  EXPECT_FALSE(marker(u"reinstalled.txt"));
+  EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "2.0");
+
+  install(u"1.5");  // a downgrade runs neither batch
+  EXPECT_FALSE(marker(u"upgraded.txt"));
+  EXPECT_FALSE(marker(u"reinstalled.txt"));
+  EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "1.5");
+}
+
+TEST_F(InstallRuns, DowngradeLimitRefusesOlderVersionsWithMessage106) {
+  install(u"2.0", "1.8");
+  EngineRun refused = install(u"1.5");
+  ASSERT_FALSE(refused.timedOut);
+  EXPECT_EQ(refused.exitCode, 1u);
+  EXPECT_EQ(refused.standardError, "This product may not replace version 1.8.\r\n");
+  EXPECT_TRUE(refused.boxTexts.empty());  // an automatic run does not show it
+  EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "2.0");
+
+  install(u"1.10");  // 1.10 is above 1.8: numbers, not text
+  EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "1.10");
+}
+
+std::vector<std::u16string> pendingOperations() {
+  RegKey key;
+  key.open(HKEY_LOCAL_MACHINE, std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Session Manager"), kRegOpenOnly,
+           KEY_QUERY_VALUE);
+  return key.readStrings(u"PendingFileRenameOperations");
+}
+
+TEST_F(InstallRuns, FileHeldOpenIsReplacedAtTheNextStart) {
+  std::vector<std::u16string> saved = pendingOperations();
+  install(u"1.0");
+  std::u16string target = installDir_ + u"\\app.txt";
+  HANDLE lock = CreateFileW(wide(target), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  InstallProject project = testProject(kProduct, u"1.1", installDir_);
+  project.productFlags |= kFirstReplaceInUseFiles;
+  project.extra.logAlways = true;
+  std::u16string installer = root_ + u"\\setup-locked.exe";
+  ASSERT_TRUE(writeTestInstaller(installer, project, {testFile("app.txt", "1.1")}));
+  EngineRun run = runEngine(installer, u"/a");
+  CloseHandle(lock);
+  ASSERT_FALSE(run.timedOut);
+
+  std::vector<std::u16string> pending = pendingOperations();
+  bool registered = false;
+  std::u16string temporary;
+  for (size_t i = 0; i + 1 < pending.size(); i += 2) {
+    if (equalsIgnoreCase(pending[i + 1].substr(pending[i + 1].find_first_not_of(u"!\\?")), target)) {
+      registered = true;
+      temporary = pending[i].substr(pending[i].find_first_not_of(u"\\?"));
+    }
+  }
+  EXPECT_TRUE(registered);
+  EXPECT_NE(temporary.find(u"\\QXT"), std::u16string::npos);
+  EXPECT_EQ(fileText(temporary), "1.1");  // the new content waits beside the target
+  EXPECT_EQ(fileText(target), "1.0");
+  std::string log = fileText(installDir_ + u"\\uninstall\\Install.log");
+  EXPECT_NE(log.find("\"" + utf16ToUtf8(target) + "\" was successfully registered for replacement."), std::string::npos);
+  EXPECT_EQ(log.find("*** FAILURE SUMMARY ***"), std::string::npos);
+
+  RegKey key;
+  key.open(HKEY_LOCAL_MACHINE, std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Session Manager"), kRegOpenOnly,
+           KEY_SET_VALUE);
+  if (saved.empty()) key.deleteValue(u"PendingFileRenameOperations");
+  else key.writeStrings(u"PendingFileRenameOperations", saved);
+}
+
+}  // namespace
+}  // namespace tessaron::testing
