@@ -11,7 +11,7 @@
 #include "engine/file_writer_win.h"
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
-#include "engine/progress_report.h"
+#include "startup/progress_report.h"
 #include "engine/run_batches_win.h"
 #include "engine/target_path.h"
 #include "engine/uninstaller_icon_win.h"

@@ -10,7 +10,7 @@
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
 #include "engine/overwrite_rules.h"
-#include "engine/progress_report.h"
+#include "startup/progress_report.h"
 #include "engine/target_path.h"
 #include "format/file_entry.h"
 #include "format/option_bits.h"

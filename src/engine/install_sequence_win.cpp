@@ -12,7 +12,7 @@
 #include "engine/install_run.h"
 #include "engine/installation_folders_win.h"
 #include "engine/installer_pages.h"
-#include "engine/progress_report.h"
+#include "startup/progress_report.h"
 #include "engine/run_batches_win.h"
 #include "format/option_bits.h"
 #include "log/install_log_win.h"

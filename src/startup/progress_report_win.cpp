@@ -1,4 +1,4 @@
-#include "engine/progress_report.h"
+#include "startup/progress_report.h"
 
 #include <windows.h>
 
