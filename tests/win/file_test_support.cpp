@@ -1,6 +1,10 @@
 #include "file_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
+
+#include "core/text.h"
 
 #include "platform/win_text_win.h"
 
@@ -15,6 +19,11 @@ ScratchFolder::ScratchFolder(const std::u16string& name) {
 }
 
 ScratchFolder::~ScratchFolder() { removeFolderTree(path_); }
+
+std::u16string uniqueForTest(const std::u16string& prefix) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return prefix + u"-" + (test ? asciiToUtf16(test->name()) : u"outside-a-test");
+}
 
 bool removeFolderTree(const std::u16string& path) {
   WIN32_FIND_DATAW found;

@@ -24,6 +24,10 @@ class ScratchFolder {
   std::u16string path_;
 };
 
+// `prefix`, "-" and the running test's name: CTest runs tests in parallel processes, so
+// each test needs folders and keys of its own.
+std::u16string uniqueForTest(const std::u16string& prefix);
+
 // Deletes a folder and everything in it; true when it is gone.
 bool removeFolderTree(const std::u16string& path);
 

@@ -47,7 +47,7 @@ class InstallLogTest : public ::testing::Test {
 
   std::string logFile() const { return readFileBytes(scratch_ / u"Install.log"); }
 
-  ScratchFolder scratch_{u"log"};
+  ScratchFolder scratch_{uniqueForTest(u"log")};
 };
 
 size_t countOf(const std::string& text, const std::string& part) {

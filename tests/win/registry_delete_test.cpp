@@ -12,8 +12,6 @@
 namespace tessaron::testing {
 namespace {
 
-const std::u16string kBase = u"Software\\TessaronTest-c-delete";
-
 void createKey(HKEY root, const std::u16string& subPath, REGSAM view = 0) {
   RegKey key;
   ASSERT_NE(key.open(root, subPath, 0, kRegAccessReadWrite | view), RegOpenResult::Failed) << utf16ToUtf8(subPath);
@@ -26,30 +24,31 @@ bool runsOn64BitWindows() {
 
 class RegistryDeleteTest : public ::testing::Test {
  protected:
-  ScratchKey scratch_{HKEY_CURRENT_USER, kBase};
+  const std::u16string base_ = uniqueForTest(u"Software\\TessaronTest-c");
+  ScratchKey scratch_{HKEY_CURRENT_USER, base_};
 };
 
 TEST_F(RegistryDeleteTest, DeleteSubkeyRemovesWholeTreesAndReportsWhatHappened) {
-  createKey(HKEY_CURRENT_USER, kBase + u"\\Tree\\A\\A1\\A2");
-  createKey(HKEY_CURRENT_USER, kBase + u"\\Tree\\B");
-  createKey(HKEY_CURRENT_USER, kBase + u"\\Full\\Child");
-  createKey(HKEY_CURRENT_USER, kBase + u"\\Empty");
+  createKey(HKEY_CURRENT_USER, base_ + u"\\Tree\\A\\A1\\A2");
+  createKey(HKEY_CURRENT_USER, base_ + u"\\Tree\\B");
+  createKey(HKEY_CURRENT_USER, base_ + u"\\Full\\Child");
+  createKey(HKEY_CURRENT_USER, base_ + u"\\Empty");
   RegKey base;
-  ASSERT_EQ(base.open(HKEY_CURRENT_USER, kBase, kRegOpenOnly, kRegAccessDelete), RegOpenResult::Opened);
+  ASSERT_EQ(base.open(HKEY_CURRENT_USER, base_, kRegOpenOnly, kRegAccessDelete), RegOpenResult::Opened);
 
   EXPECT_EQ(base.deleteSubkey(u"Tree", 0, 0), RegDeleteResult::Deleted);
-  EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kBase + u"\\Tree"));
+  EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, base_ + u"\\Tree"));
   EXPECT_EQ(base.deleteSubkey(u"Tree", 0, 0), RegDeleteResult::NotFound);
 
   SetLastError(0);
   EXPECT_EQ(base.deleteSubkey(u"Full", kRegDeleteOnlyIfEmpty, 0), RegDeleteResult::NotEmpty);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
-  EXPECT_TRUE(rawKeyExists(HKEY_CURRENT_USER, kBase + u"\\Full\\Child"));
+  EXPECT_TRUE(rawKeyExists(HKEY_CURRENT_USER, base_ + u"\\Full\\Child"));
   EXPECT_EQ(base.deleteSubkey(u"Empty", kRegDeleteOnlyIfEmpty, 0), RegDeleteResult::Deleted);
   EXPECT_EQ(base.deleteSubkey(u"Missing", kRegDeleteOnlyIfEmpty, 0), RegDeleteResult::NotFound);
 
   RegKey valued;
-  ASSERT_EQ(valued.open(HKEY_CURRENT_USER, kBase + u"\\Full\\Child", kRegOpenOnly, kRegAccessReadWrite),
+  ASSERT_EQ(valued.open(HKEY_CURRENT_USER, base_ + u"\\Full\\Child", kRegOpenOnly, kRegAccessReadWrite),
             RegOpenResult::Opened);
   ASSERT_TRUE(valued.writeDword(u"x", 1));
   EXPECT_EQ(base.openSub(u"Full", kRegOpenOnly, kRegAccessDelete), RegOpenResult::Opened);
@@ -62,36 +61,36 @@ TEST_F(RegistryDeleteTest, DeleteSubkeyRemovesWholeTreesAndReportsWhatHappened) 
 }
 
 TEST_F(RegistryDeleteTest, PathDeletesAcceptEveryNotationAndRejectUnknownRoots) {
-  createKey(HKEY_CURRENT_USER, kBase + u"\\Named\\Inner");
-  createKey(HKEY_CURRENT_USER, kBase + u"\\Marked");
-  EXPECT_EQ(deletePath(u"HKEY_CURRENT_USER\\" + kBase + u"\\Named\\", 0, 0), RegDeleteResult::Deleted);
-  EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kBase + u"\\Named"));
-  EXPECT_EQ(deletePath(u"\\HKCU\\" + kBase + u"\\Marked", 0, 0), RegDeleteResult::Deleted);
-  EXPECT_EQ(deletePath(u"HKCU\\" + kBase + u"\\Marked", 0, 0), RegDeleteResult::NotFound);
-  EXPECT_EQ(deletePath(u"HKCU\\" + kBase + u"\\No\\Such\\Key", 0, 0), RegDeleteResult::NotFound);
+  createKey(HKEY_CURRENT_USER, base_ + u"\\Named\\Inner");
+  createKey(HKEY_CURRENT_USER, base_ + u"\\Marked");
+  EXPECT_EQ(deletePath(u"HKEY_CURRENT_USER\\" + base_ + u"\\Named\\", 0, 0), RegDeleteResult::Deleted);
+  EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, base_ + u"\\Named"));
+  EXPECT_EQ(deletePath(u"\\HKCU\\" + base_ + u"\\Marked", 0, 0), RegDeleteResult::Deleted);
+  EXPECT_EQ(deletePath(u"HKCU\\" + base_ + u"\\Marked", 0, 0), RegDeleteResult::NotFound);
+  EXPECT_EQ(deletePath(u"HKCU\\" + base_ + u"\\No\\Such\\Key", 0, 0), RegDeleteResult::NotFound);
   SetLastError(0);
-  EXPECT_EQ(deletePath(u"HKCUX\\" + kBase, 0, 0), RegDeleteResult::BadPath);
+  EXPECT_EQ(deletePath(u"HKCUX\\" + base_, 0, 0), RegDeleteResult::BadPath);
   EXPECT_EQ(GetLastError(), 161u);
   EXPECT_EQ(deletePath(u"\\HKCU", 0, 0), RegDeleteResult::BadPath);  // a root is not deleted
-  EXPECT_TRUE(rawKeyExists(HKEY_CURRENT_USER, kBase));
-  EXPECT_EQ(deleteTree(HKEY_CURRENT_USER, kBase, 0, 0), RegDeleteResult::Deleted);
-  EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, kBase));
+  EXPECT_TRUE(rawKeyExists(HKEY_CURRENT_USER, base_));
+  EXPECT_EQ(deleteTree(HKEY_CURRENT_USER, base_, 0, 0), RegDeleteResult::Deleted);
+  EXPECT_FALSE(rawKeyExists(HKEY_CURRENT_USER, base_));
 }
 
 TEST_F(RegistryDeleteTest, ValuePathsWriteAndDeleteOneValue) {
-  const std::u16string valuePath = u"\\HKCU\\" + kBase + u"\\Values\\InstallDir";
+  const std::u16string valuePath = u"\\HKCU\\" + base_ + u"\\Values\\InstallDir";
   EXPECT_TRUE(writeTextPath(valuePath, std::u16string_view(u"C:\\Caf\u00E9")));
-  EXPECT_TRUE(writeTextPath(u"\\HKCU\\" + kBase + u"\\Values\\Ansi", std::string_view("8-bit")));
+  EXPECT_TRUE(writeTextPath(u"\\HKCU\\" + base_ + u"\\Values\\Ansi", std::string_view("8-bit")));
   RegKey key;
-  ASSERT_EQ(key.open(HKEY_CURRENT_USER, kBase + u"\\Values", kRegOpenOnly, kRegAccessRead), RegOpenResult::Opened);
+  ASSERT_EQ(key.open(HKEY_CURRENT_USER, base_ + u"\\Values", kRegOpenOnly, kRegAccessRead), RegOpenResult::Opened);
   EXPECT_EQ(key.readWideText(u"InstallDir", u""), u"C:\\Caf\u00E9");
   EXPECT_EQ(key.readText(u"Ansi", ""), "8-bit");
 
-  EXPECT_EQ(deleteValuePath(u"HKCU\\" + kBase + u"\\Values\\InstallDir"), RegDeleteResult::Deleted);
+  EXPECT_EQ(deleteValuePath(u"HKCU\\" + base_ + u"\\Values\\InstallDir"), RegDeleteResult::Deleted);
   EXPECT_FALSE(key.valueExists(u"InstallDir"));
-  EXPECT_EQ(deleteValuePath(u"HKCU\\" + kBase + u"\\Values\\InstallDir"), RegDeleteResult::NotFound);
-  EXPECT_EQ(deleteValuePath(u"HKCU\\" + kBase + u"\\Nowhere\\InstallDir"), RegDeleteResult::NotFound);
-  EXPECT_EQ(deleteValuePath(u"HKXX\\" + kBase + u"\\Values\\Ansi"), RegDeleteResult::BadPath);
+  EXPECT_EQ(deleteValuePath(u"HKCU\\" + base_ + u"\\Values\\InstallDir"), RegDeleteResult::NotFound);
+  EXPECT_EQ(deleteValuePath(u"HKCU\\" + base_ + u"\\Nowhere\\InstallDir"), RegDeleteResult::NotFound);
+  EXPECT_EQ(deleteValuePath(u"HKXX\\" + base_ + u"\\Values\\Ansi"), RegDeleteResult::BadPath);
   EXPECT_TRUE(key.valueExists(u"Ansi"));
 
   SetLastError(0);
@@ -101,14 +100,14 @@ TEST_F(RegistryDeleteTest, ValuePathsWriteAndDeleteOneValue) {
 }
 
 TEST_F(RegistryDeleteTest, KeyExistsOpensAndClosesAgain) {
-  createKey(HKEY_CURRENT_USER, kBase + u"\\Exists");
-  EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, kBase + u"\\Exists"));
-  EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, kBase + u"\\Exists", kRegExistsForReading));
+  createKey(HKEY_CURRENT_USER, base_ + u"\\Exists");
+  EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, base_ + u"\\Exists"));
+  EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, base_ + u"\\Exists", kRegExistsForReading));
   SetLastError(0);
-  EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, kBase + u"\\Missing"));
+  EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, base_ + u"\\Missing"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   // The key can be deleted right away: keyExists held no handle on it.
-  EXPECT_EQ(deleteTree(HKEY_CURRENT_USER, kBase + u"\\Exists", 0, 0), RegDeleteResult::Deleted);
+  EXPECT_EQ(deleteTree(HKEY_CURRENT_USER, base_ + u"\\Exists", 0, 0), RegDeleteResult::Deleted);
 }
 
 TEST(RegistryViews, KeysAreCreatedAndDeletedInTheViewAsked) {

@@ -17,26 +17,26 @@
 namespace tessaron::testing {
 namespace {
 
-const std::u16string kBase = u"Software\\TessaronTest-c";
-
 class RegKeyTest : public ::testing::Test {
  protected:
-  ScratchKey scratch_{HKEY_CURRENT_USER, kBase};
+  const std::u16string base_ = uniqueForTest(u"Software\\TessaronTest-c");
+  const std::u16string baseText_ = u"HKEY_CURRENT_USER\\" + base_ + u"\\";
+  ScratchKey scratch_{HKEY_CURRENT_USER, base_};
 };
 
 TEST_F(RegKeyTest, OpenCreatesOnceAndOpenOnlyNeverCreates) {
   RegKey key;
   SetLastError(0);
-  EXPECT_EQ(key.open(HKEY_CURRENT_USER, kBase + u"\\Open", kRegOpenOnly, kRegAccessReadWrite), RegOpenResult::Failed);
+  EXPECT_EQ(key.open(HKEY_CURRENT_USER, base_ + u"\\Open", kRegOpenOnly, kRegAccessReadWrite), RegOpenResult::Failed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(key.isOpen());
 
-  EXPECT_EQ(key.open(HKEY_CURRENT_USER, kBase + u"\\Open", 0, kRegAccessReadWrite), RegOpenResult::Created);
-  EXPECT_EQ(key.pathText(), u"HKEY_CURRENT_USER\\Software\\TessaronTest-c\\Open\\");
+  EXPECT_EQ(key.open(HKEY_CURRENT_USER, base_ + u"\\Open", 0, kRegAccessReadWrite), RegOpenResult::Created);
+  EXPECT_EQ(key.pathText(), baseText_ + u"Open\\");
   RegKey again;
-  EXPECT_EQ(again.open(HKEY_CURRENT_USER, std::string("Software\\TessaronTest-c\\Open"), 0, kRegAccessReadWrite),
+  EXPECT_EQ(again.open(HKEY_CURRENT_USER, utf16ToCp1252(base_ + u"\\Open"), 0, kRegAccessReadWrite),
             RegOpenResult::Opened);
-  EXPECT_EQ(again.open(HKEY_CURRENT_USER, kBase + u"\\Open", kRegOpenOnly | kRegReplaceCurrent, kRegAccessRead),
+  EXPECT_EQ(again.open(HKEY_CURRENT_USER, base_ + u"\\Open", kRegOpenOnly | kRegReplaceCurrent, kRegAccessRead),
             RegOpenResult::Opened);
   EXPECT_EQ(again.parentCount(), 0u);
 
@@ -45,7 +45,7 @@ TEST_F(RegKeyTest, OpenCreatesOnceAndOpenOnlyNeverCreates) {
   EXPECT_EQ(key.readInt(u"Value", 0), 5);
 
   RegKey noRoot;
-  EXPECT_EQ(noRoot.open(nullptr, kBase, 0, kRegAccessReadWrite), RegOpenResult::Failed);
+  EXPECT_EQ(noRoot.open(nullptr, base_, 0, kRegAccessReadWrite), RegOpenResult::Failed);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
@@ -69,7 +69,7 @@ std::u16string keyDacl(HKEY key) {
 
 TEST_F(RegKeyTest, CreatedKeysGiveAdministratorsAndSystemFullControlAndUsersRead) {
   RegKey key;
-  ASSERT_EQ(key.open(HKEY_CURRENT_USER, kBase + u"\\Secured", 0, kRegAccessReadWrite | READ_CONTROL),
+  ASSERT_EQ(key.open(HKEY_CURRENT_USER, base_ + u"\\Secured", 0, kRegAccessReadWrite | READ_CONTROL),
             RegOpenResult::Created);
   std::u16string dacl = keyDacl(key.handle());
   EXPECT_NE(dacl.find(u"(A;CI;KA;;;BA)"), std::u16string::npos) << utf16ToUtf8(dacl);
@@ -77,7 +77,7 @@ TEST_F(RegKeyTest, CreatedKeysGiveAdministratorsAndSystemFullControlAndUsersRead
   EXPECT_NE(dacl.find(u"(A;CI;KR;;;BU)"), std::u16string::npos) << utf16ToUtf8(dacl);
 
   RegKey plain;
-  ASSERT_EQ(plain.open(HKEY_CURRENT_USER, kBase + u"\\Default", kRegDefaultSecurity,
+  ASSERT_EQ(plain.open(HKEY_CURRENT_USER, base_ + u"\\Default", kRegDefaultSecurity,
                        kRegAccessReadWrite | READ_CONTROL),
             RegOpenResult::Created);
   EXPECT_EQ(keyDacl(plain.handle()).find(u"(A;CI;KR;;;BU)"), std::u16string::npos);
@@ -85,7 +85,7 @@ TEST_F(RegKeyTest, CreatedKeysGiveAdministratorsAndSystemFullControlAndUsersRead
 
 TEST_F(RegKeyTest, ClosingASubkeyReturnsToItsParent) {
   RegKey key;
-  ASSERT_EQ(key.open(HKEY_CURRENT_USER, kBase, 0, kRegAccessReadWrite), RegOpenResult::Created);
+  ASSERT_EQ(key.open(HKEY_CURRENT_USER, base_, 0, kRegAccessReadWrite), RegOpenResult::Created);
   ASSERT_TRUE(key.writeWideText(u"Where", u"parent"));
   const std::u16string parentText = key.pathText();
 
@@ -114,18 +114,17 @@ TEST_F(RegKeyTest, ClosingASubkeyReturnsToItsParent) {
 
 TEST_F(RegKeyTest, EveryPathNotationOpensTheSameKey) {
   RegKey key;
-  ASSERT_TRUE(key.openPath(u"HKCU\\Software\\TessaronTest-c\\Notation", 0, kRegAccessReadWrite) ==
+  ASSERT_TRUE(key.openPath(u"HKCU\\" + base_ + u"\\Notation", 0, kRegAccessReadWrite) ==
               RegOpenResult::Created);
   ASSERT_TRUE(key.writeWideText(u"Mark", u"here"));
-  for (std::u16string path : {u"\\HKCU\\Software\\TessaronTest-c\\Notation",
-                              u"HKEY_CURRENT_USER\\Software\\TessaronTest-c\\Notation\\",
-                              u"\\HKEY_CURRENT_USER\\Software\\TessaronTest-c\\Notation"}) {
+  for (std::u16string path : {u"\\HKCU\\" + base_ + u"\\Notation", baseText_ + u"Notation\\",
+                              u"\\" + baseText_ + u"Notation"}) {
     RegKey other;
     ASSERT_EQ(other.openPath(path, kRegOpenOnly, kRegAccessRead), RegOpenResult::Opened) << utf16ToUtf8(path);
     EXPECT_EQ(other.readWideText(u"Mark", u""), u"here");
-    EXPECT_EQ(other.pathText(), u"HKEY_CURRENT_USER\\Software\\TessaronTest-c\\Notation\\");
+    EXPECT_EQ(other.pathText(), baseText_ + u"Notation\\");
   }
-  for (std::u16string path : {u"HKCUX\\Software\\TessaronTest-c", u"\\HKAU\\Software", u"Software\\X"}) {
+  for (std::u16string path : {u"HKCUX\\" + base_, std::u16string(u"\\HKAU\\Software"), base_}) {
     RegKey other;
     SetLastError(0);
     EXPECT_EQ(other.openPath(path, 0, kRegAccessReadWrite), RegOpenResult::Failed) << utf16ToUtf8(path);
@@ -135,7 +134,7 @@ TEST_F(RegKeyTest, EveryPathNotationOpensTheSameKey) {
 
 TEST_F(RegKeyTest, TypedValuesReadBackAsWritten) {
   RegKey key;
-  ASSERT_EQ(key.open(HKEY_CURRENT_USER, kBase, 0, kRegAccessReadWrite), RegOpenResult::Created);
+  ASSERT_EQ(key.open(HKEY_CURRENT_USER, base_, 0, kRegAccessReadWrite), RegOpenResult::Created);
   const std::u16string unicode = u"C:\\Programme\\Caf\u00E9 \u65E5\u672C";
   ASSERT_TRUE(key.writeWideText(u"Wide", unicode));
   ASSERT_TRUE(key.writeText(u"Ansi", "Caf\xE9"));
@@ -176,7 +175,7 @@ TEST_F(RegKeyTest, TypedValuesReadBackAsWritten) {
 
 TEST_F(RegKeyTest, TextReadsKeepTheNulOnlyWhenAskedAndStopAtTheLimit) {
   RegKey key;
-  ASSERT_EQ(key.open(HKEY_CURRENT_USER, kBase, 0, kRegAccessReadWrite), RegOpenResult::Created);
+  ASSERT_EQ(key.open(HKEY_CURRENT_USER, base_, 0, kRegAccessReadWrite), RegOpenResult::Created);
   ASSERT_TRUE(key.writeWideText(u"Text", u"abcdef"));
   EXPECT_EQ(key.readWideText(u"Text", u"", kRegKeepTrailingNul), std::u16string(u"abcdef\0", 7));
   EXPECT_EQ(key.readText(u"Text", "", kRegKeepTrailingNul), std::string("abcdef\0", 7));
@@ -185,7 +184,7 @@ TEST_F(RegKeyTest, TextReadsKeepTheNulOnlyWhenAskedAndStopAtTheLimit) {
 
 TEST_F(RegKeyTest, ValuesOfAWrongSizeOrAboveOneMebibyteReadAsMissing) {
   RegKey key;
-  ASSERT_EQ(key.open(HKEY_CURRENT_USER, kBase, 0, kRegAccessReadWrite), RegOpenResult::Created);
+  ASSERT_EQ(key.open(HKEY_CURRENT_USER, base_, 0, kRegAccessReadWrite), RegOpenResult::Created);
   const BYTE threeBytes[3] = {1, 2, 3};
   ASSERT_EQ(RegSetValueExW(key.handle(), L"Short", 0, REG_DWORD, threeBytes, 3), ERROR_SUCCESS);
   EXPECT_TRUE(key.valueExists(u"Short"));
@@ -204,7 +203,7 @@ TEST_F(RegKeyTest, ValuesOfAWrongSizeOrAboveOneMebibyteReadAsMissing) {
 
 TEST_F(RegKeyTest, DeleteIfEmptyRemovesInsteadOfWriting) {
   RegKey key;
-  ASSERT_EQ(key.open(HKEY_CURRENT_USER, kBase, 0, kRegAccessReadWrite), RegOpenResult::Created);
+  ASSERT_EQ(key.open(HKEY_CURRENT_USER, base_, 0, kRegAccessReadWrite), RegOpenResult::Created);
   ASSERT_TRUE(key.writeWideText(u"Text", u"x"));
   ASSERT_TRUE(key.writeText(u"Ansi", "x"));
   ASSERT_TRUE(key.writeDword(u"Dword", 1));
@@ -241,12 +240,12 @@ TEST_F(RegKeyTest, ReportedFailuresTellTheSystemTextAndMissingKeysOnDeleteAreNoF
   setRegistryReportsSilent(true);  // the text goes to standard error only, no box
 
   RegKey key;
-  RegOpenResult opened = key.open(HKEY_CURRENT_USER, kBase + u"\\Missing", kRegOpenOnly | kRegReportFailure,
+  RegOpenResult opened = key.open(HKEY_CURRENT_USER, base_ + u"\\Missing", kRegOpenOnly | kRegReportFailure,
                                   kRegAccessRead);
   DWORD openError = GetLastError();
   RegKey base;
   RegDeleteResult deleted = RegDeleteResult::Failed;
-  if (base.open(HKEY_CURRENT_USER, kBase, 0, kRegAccessDelete) != RegOpenResult::Failed) {
+  if (base.open(HKEY_CURRENT_USER, base_, 0, kRegAccessDelete) != RegOpenResult::Failed) {
     deleted = base.deleteSubkey(u"Missing", kRegDeleteReportFailure, 0);
   }
 
@@ -263,7 +262,7 @@ TEST_F(RegKeyTest, ReportedFailuresTellTheSystemTextAndMissingKeysOnDeleteAreNoF
 
 TEST_F(RegKeyTest, ARequiredValueThatIsMissingIsFatal) {
   RegKey key;
-  ASSERT_EQ(key.open(HKEY_CURRENT_USER, kBase, 0, kRegAccessReadWrite), RegOpenResult::Created);
+  ASSERT_EQ(key.open(HKEY_CURRENT_USER, base_, 0, kRegAccessReadWrite), RegOpenResult::Created);
   ASSERT_TRUE(key.writeWideText(u"Present", u"yes"));
   setRegistryProgramName(u"Product Uninstaller");
   setFatalHook(throwingFatalHook);
@@ -279,15 +278,16 @@ TEST_F(RegKeyTest, ARequiredValueThatIsMissingIsFatal) {
   resetFatalOnceFlagForTesting();
   setRegistryProgramName(u"");
   EXPECT_EQ(fatalText,
-            "The following registry key is required by Product Uninstaller, but is invalid or does not exist:\n\n"
-            "HKEY_CURRENT_USER\\Software\\TessaronTest-c\\InstallDir\n\n"
-            "If you have tried moving this program to a different computer by copying files, this will not "
-            "work.  This program must be reinstalled.");
+            "The following registry key is required by Product Uninstaller, but is invalid or does not exist:\n\n" +
+                utf16ToUtf8(baseText_) +
+                "InstallDir\n\n"
+                "If you have tried moving this program to a different computer by copying files, this will not "
+                "work.  This program must be reinstalled.");
 }
 
 TEST_F(RegKeyTest, EnumeratesSubkeysAndKnowsWhenAKeyIsEmpty) {
   RegKey key;
-  ASSERT_EQ(key.open(HKEY_CURRENT_USER, kBase, 0, kRegAccessReadWrite), RegOpenResult::Created);
+  ASSERT_EQ(key.open(HKEY_CURRENT_USER, base_, 0, kRegAccessReadWrite), RegOpenResult::Created);
   EXPECT_TRUE(key.isEmpty());
   EXPECT_EQ(key.subkeyCount(), 0);
   const std::u16string longName(255, u'k');  // the longest name a key may have
@@ -304,7 +304,7 @@ TEST_F(RegKeyTest, EnumeratesSubkeysAndKnowsWhenAKeyIsEmpty) {
   EXPECT_NE(std::find(names.begin(), names.end(), longName), names.end());
 
   RegKey valuesOnly;
-  ASSERT_EQ(valuesOnly.open(HKEY_CURRENT_USER, kBase + u"\\One", 0, kRegAccessReadWrite), RegOpenResult::Opened);
+  ASSERT_EQ(valuesOnly.open(HKEY_CURRENT_USER, base_ + u"\\One", 0, kRegAccessReadWrite), RegOpenResult::Opened);
   ASSERT_TRUE(valuesOnly.writeDword(u"x", 1));
   EXPECT_FALSE(valuesOnly.isEmpty());
   RegKey closed;
