@@ -30,6 +30,7 @@ fi
 flock -u 9
 
 if [ "${1:-}" = --start ]; then
-  wineserver -p 2>/dev/null || true  # already running for this prefix is fine
-  wine wineboot >/dev/null 2>&1 || true
+  # Neither keeps the caller's output open: a pipe held by wineserver never ends.
+  wineserver -p </dev/null >/dev/null 2>&1 || true  # already running for this prefix is fine
+  wine wineboot </dev/null >/dev/null 2>&1 || true
 fi
