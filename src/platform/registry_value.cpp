@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <locale>
-#include <sstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/format_text.h"
 #include "core/text.h"
@@ -63,13 +64,15 @@ std::optional<int64_t> parseDecimal(const std::string& text) {
   return negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
 }
 
+// strtod and snprintf rather than streams: the engine never changes the C locale, so "."
+// is the decimal point, and the streams' locale machinery would double the engine's size.
 std::optional<double> parseDouble(const std::string& text) {
   if (text.empty()) return std::nullopt;
-  std::istringstream stream(text);
-  stream.imbue(std::locale::classic());
-  double number = 0;
-  stream >> number;
-  if (stream.fail() || !stream.eof()) return std::nullopt;
+  const char* start = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  double number = std::strtod(start, &end);
+  if (end == start || *end != '\0' || errno == ERANGE || !std::isfinite(number)) return std::nullopt;
   return number;
 }
 
@@ -181,11 +184,9 @@ std::vector<uint8_t> registryQwordData(uint64_t value) {
 std::u16string formatRegistryDouble(double value) {
   std::string text;
   for (int precision = 1; precision <= 17; ++precision) {
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    stream.precision(precision);
-    stream << value;
-    text = stream.str();
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", precision, value);
+    text = buffer;
     if (!std::isfinite(value) || parseDouble(text) == value) break;
   }
   return asciiToUtf16(text);

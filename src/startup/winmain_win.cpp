@@ -7,6 +7,7 @@
 #include "engine/install_sequence_win.h"
 #include "platform/dll_search_win.h"
 #include "platform/file_byte_source_win.h"
+#include "platform/registry_report_win.h"
 #include "platform/win_text_win.h"
 #include "startup/exit_routine_win.h"
 #include "startup/fatal_reporting_win.h"
@@ -58,6 +59,7 @@ void enableTakeOwnershipPrivilege() {
   CommandLineResult parsed = parseCommandLine(fromWide(GetCommandLineW()), utf16ToAnsi);
   session.switches = std::move(parsed.switches);
   if (parsed.usageReason) showUsageAndExit(*parsed.usageReason);
+  setRegistryReportsSilent(session.switches.silent);
 
   if (session.switches.uninstallRequested) runUninstallMode();
   runInstallMode();
