@@ -51,7 +51,9 @@ TEST(EngineStart, UsageErrorsAreShownInOrderOfTheAtoms) {
     EXPECT_EQ(run.exitCode, 1u) << arguments;
     EXPECT_EQ(run.standardError, usageFor(c.reason) + "\r\n") << arguments;
     ASSERT_EQ(run.boxTexts.size(), c.box ? 1u : 0u) << arguments;
-    if (c.box) EXPECT_EQ(utf16ToUtf8(run.boxTexts[0]), usageFor(c.reason)) << arguments;
+    if (c.box) {
+      EXPECT_EQ(utf16ToUtf8(run.boxTexts[0]), usageFor(c.reason)) << arguments;
+    }
   }
 }
 
