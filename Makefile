@@ -45,10 +45,11 @@ test-win: win native
 	@status=0; scripts/with-display.sh ctest --test-dir $(WIN) --output-on-failure -j $(JOBS) || status=$$?; \
 	  scripts/wine-prefix.sh --stop; exit $$status
 
+# The fuzzer runs before the Windows suite so that a run ends with CTest's summary.
 test: bootstrap
 	@$(MAKE) --no-print-directory test-native
-	@$(MAKE) --no-print-directory test-win
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=15
+	@$(MAKE) --no-print-directory test-win
 
 # The data-block fuzzer, from a corpus seeded by the writers, for FUZZ_SECONDS.
 FUZZ         := $(BUILD)/fuzz
@@ -68,4 +69,4 @@ demo: bootstrap
 	@scripts/demo.sh $(abspath $(BUILD))
 
 clean:
-	rm -rf $(NATIVE) $(WIN)
+	rm -rf $(NATIVE) $(WIN) $(FUZZ)
