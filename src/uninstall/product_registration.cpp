@@ -85,6 +85,8 @@ std::u16string productIconPathOf(const ProductRegistrationInputs& inputs) {
   return joinPath(uninstallFolderOf(inputs), kProductIconFileName);
 }
 
+bool isUsableRegistrationName(std::u16string_view registrationName) { return !isBlank(registrationName); }
+
 std::u16string uninstallCommand(std::u16string_view uninstallerPath, std::u16string_view registrationName,
                                 bool quiet) {
   std::u16string command = u"\"";

@@ -200,6 +200,10 @@ std::u16string uninstallFolderOf(const ProductRegistrationInputs& inputs);
 std::u16string uninstallerPathOf(const ProductRegistrationInputs& inputs);
 std::u16string productIconPathOf(const ProductRegistrationInputs& inputs);
 
+// Whether a registration name can name the product's key: a blank one would name the
+// system's uninstall key itself and write the record over every product's parent.
+bool isUsableRegistrationName(std::u16string_view registrationName);
+
 // "<uninstaller>" /u:"<name>", with " /a" before the switch for the quiet form.
 std::u16string uninstallCommand(std::u16string_view uninstallerPath, std::u16string_view registrationName,
                                 bool quiet);

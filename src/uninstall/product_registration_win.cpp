@@ -91,14 +91,17 @@ ProductRegistrationOutcome writeProductRegistration(const ProductRegistrationInp
   std::u16string writtenCommand;
   std::u16string readBack;
   RegKey key;
-  bool keyOpen = key.open(HKEY_LOCAL_MACHINE, uninstallKeyPath(inputs.registrationName), kRegDefaultSecurity,
-                          kRegAccessReadWrite) != RegOpenResult::Failed;
-  if (!keyOpen) {
+  bool keyOpen = false;
+  if (!isUsableRegistrationName(inputs.registrationName)) {
+    systemError = systemErrorText(ERROR_INVALID_NAME);
+  } else if (key.open(HKEY_LOCAL_MACHINE, uninstallKeyPath(inputs.registrationName), kRegDefaultSecurity,
+                      kRegAccessReadWrite) == RegOpenResult::Failed) {
     systemError = lastErrorText();
   } else {
+    keyOpen = true;
+    writtenCommand = plan.front().text;  // UninstallString comes first
     for (const PlannedValue& value : plan) {
-      bool isCommand = value.subkey.empty() && value.name == kUninstallStringValue;
-      if (isCommand) writtenCommand = value.text;
+      bool isCommand = &value == &plan.front();
       if (applyPlannedValue(key, value)) continue;
       if (isCommand) {
         systemError = lastErrorText();
@@ -123,6 +126,7 @@ bool isProductInstalled(const std::u16string& registrationName, std::u16string* 
                         std::string* displayVersion) {
   if (installLocation) installLocation->clear();
   if (displayVersion) displayVersion->clear();
+  if (!isUsableRegistrationName(registrationName)) return false;
   RegKey key;
   if (key.open(HKEY_LOCAL_MACHINE, uninstallKeyPath(registrationName), kRegOpenOnly, kRegAccessRead) ==
       RegOpenResult::Failed) {

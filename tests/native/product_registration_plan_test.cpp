@@ -328,6 +328,12 @@ TEST(ProductRegistrationPlan, UninstallPathsJoinTheFoldersOnce) {
   EXPECT_EQ(uninstallCommand(u"C:\\A b\\u.exe", u"A \"B\"", true), u"\"C:\\A b\\u.exe\" /a /u:\"A \"B\"\"");
 }
 
+TEST(ProductRegistrationTexts, ABlankNameNamesNoProduct) {
+  EXPECT_TRUE(isUsableRegistrationName(u"Qorvex"));
+  EXPECT_FALSE(isUsableRegistrationName(u""));
+  EXPECT_FALSE(isUsableRegistrationName(u" \t"));
+}
+
 TEST(ProductRegistrationTexts, ReadBackAndFailureTexts) {
   EXPECT_TRUE(uninstallStringVerified(u"\"C:\\u.exe\" /u:\"P\"", u"\"C:\\u.exe\" /u:\"P\""));
   EXPECT_FALSE(uninstallStringVerified(u"\"C:\\u.exe\" /u:\"P\"", u""));

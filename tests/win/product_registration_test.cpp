@@ -240,15 +240,22 @@ TEST_F(ProductRegistration, TheInstallationFolderGoesToTheProjectsRegistryValue)
 }
 
 TEST_F(ProductRegistration, AKeyThatCannotBeCreatedIsReported) {
-  // Key names are limited to 255 characters.
-  in_.registrationName = std::u16string(300, u'x');
-  ProductRegistrationOutcome outcome = write();
-  EXPECT_FALSE(outcome.verified);
   std::u16string notice =
       u"Unable to save the uninstall information to the registry.  Uninstall will not work properly.\r\n\r\n";
-  EXPECT_EQ(outcome.failureText.rfind(u"System error: ", 0), 0u) << utf16ToUtf8(outcome.failureText);
-  ASSERT_GE(outcome.failureText.size(), notice.size());
-  EXPECT_EQ(outcome.failureText.substr(outcome.failureText.size() - notice.size()), notice);
+  // Key names are limited to 255 characters; a blank name would be the uninstall key itself.
+  for (const std::u16string& name : {std::u16string(300, u'x'), std::u16string(u"")}) {
+    in_.registrationName = name;
+    ProductRegistrationOutcome outcome = write();
+    EXPECT_FALSE(outcome.verified);
+    EXPECT_EQ(outcome.failureText.rfind(u"System error: ", 0), 0u) << utf16ToUtf8(outcome.failureText);
+    ASSERT_GE(outcome.failureText.size(), notice.size());
+    EXPECT_EQ(outcome.failureText.substr(outcome.failureText.size() - notice.size()), notice);
+  }
+  RegKey uninstallKey;
+  ASSERT_NE(uninstallKey.open(HKEY_LOCAL_MACHINE, std::u16string(kUninstallKeyPath), kRegOpenOnly, kRegAccessRead),
+            RegOpenResult::Failed);
+  EXPECT_FALSE(uninstallKey.valueExists(u"UninstallString"));
+  EXPECT_FALSE(isProductInstalled(u""));
 }
 
 TEST_F(ProductRegistration, AnUnknownValueKindEndsTheRunWithCode200) {
