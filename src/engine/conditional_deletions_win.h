@@ -1,19 +1,17 @@
-// The project's conditional deletions: files matching a pattern, deleted at installation
-// or uninstallation when their version or size condition holds, or at the next start when
-// they are in use.
+// The installation's conditional deletions; the rules themselves are shared with the
+// uninstaller in uninstall/conditional_deletions_win.h.
 #pragma once
 
 #include <vector>
 
 #include "format/install_project.h"
+#include "uninstall/conditional_deletions_win.h"
 
 namespace tessaron {
 
-enum class DeletionPhase { Installation = 4, Uninstallation = 8 };
-
-// Applies the orders of the phase (in `orders` order). At installation the outcome is
-// logged and failures reported; at uninstallation nothing is logged. Returns the orders
-// that did not finish without a failure (the uninstaller keeps those).
+// Applies the orders of the phase against this installation's folders (path variables of
+// the run, relative patterns below the installation folder); a file registered for deletion
+// at the next start makes the run ask for a reboot.
 std::vector<ConditionalDeletion> applyFileDeletions(const std::vector<ConditionalDeletion>& orders,
                                                     DeletionPhase phase);
 

@@ -5,6 +5,7 @@
 
 #include "core/fatal.h"
 #include "engine/install_sequence_win.h"
+#include "net/event_notifications.h"
 #include "platform/dll_search_win.h"
 #include "platform/file_byte_source_win.h"
 #include "platform/registry_report_win.h"
@@ -15,6 +16,7 @@
 #include "startup/session.h"
 #include "startup/setup_archive_win.h"
 #include "startup/startup_texts.h"
+#include "uninstall/deferred_files_win.h"
 #include "uninstall/uninstall_sequence_win.h"
 
 namespace tessaron {
@@ -32,10 +34,16 @@ void enableTakeOwnershipPrivilege() {
   CloseHandle(token);
 }
 
+// An uninstallation ends with exit code 0 whether or not it removed everything; after a
+// complete one the product's address is notified and the uninstaller removes itself.
 [[noreturn]] void runUninstallMode() {
   const RunSwitches& switches = currentSession().switches;
   if (switches.uninstallProductName.empty()) showUsageAndExit(u"Product name required");
-  runUninstall(switches.uninstallProductName);
+  UninstallOutcome outcome = runUninstall(switches.uninstallProductName);
+  if (outcome.removed) {
+    if (!outcome.notifyUrl.empty()) sendNotification(NotificationEvent::Uninstall, outcome.notifyUrl);
+    writeSelfDeleteScript(outcome.installLocation, outcome.uninstallSubdir);
+  }
   exitRun(0);
 }
 

@@ -1,0 +1,163 @@
+// What the installation registered with Windows itself: installed packages, firewall
+// exceptions and driver packages.
+#include <windows.h>
+#include <msi.h>
+#include <netfw.h>
+#include <oleauto.h>
+
+#include "core/path_text.h"
+#include "platform/win_text_win.h"
+#include "scripting/path_variables_win.h"
+#include "startup/localized_message.h"
+#include "startup/progress_report.h"
+#include "uninstall/uninstall_folder_rules.h"
+#include "uninstall/uninstall_record_lines.h"
+#include "uninstall/uninstall_start_texts.h"
+#include "uninstall/uninstall_steps_win.h"
+
+namespace tessaron {
+namespace {
+
+constexpr int kFirewallPercent = 96;
+constexpr int kDriversPercent = 97;
+constexpr wchar_t kPackageRemovalCommand[] = L"REBOOT=R REMOVE=ALL";
+constexpr DWORD kForceDeleteInf = 1;  // SUOI_FORCEDELETE
+
+// The firewall manager of the Windows Firewall object model.
+constexpr CLSID kFirewallManagerClass = {0x304CE942, 0x6E39, 0x40D8, {0x94, 0x3A, 0xB9, 0x13, 0xC4, 0x0C, 0x9C, 0xD4}};
+constexpr IID kFirewallManagerInterface = {0xF7898AF5, 0xCAC4, 0x4632, {0xA2, 0xEC, 0xDA, 0x06, 0xE5, 0x11, 0x1A, 0xF2}};
+
+// Owns one COM interface pointer.
+template <typename Interface>
+class ComReference {
+ public:
+  ComReference() = default;
+  ~ComReference() {
+    if (pointer_) pointer_->Release();
+  }
+  ComReference(const ComReference&) = delete;
+  ComReference& operator=(const ComReference&) = delete;
+  Interface** put() { return &pointer_; }
+  Interface* operator->() const { return pointer_; }
+  explicit operator bool() const { return pointer_ != nullptr; }
+
+ private:
+  Interface* pointer_ = nullptr;
+};
+
+// Owns a loaded library.
+class LoadedLibrary {
+ public:
+  explicit LoadedLibrary(const wchar_t* name) : module_(LoadLibraryW(name)) {}
+  ~LoadedLibrary() {
+    if (module_) FreeLibrary(module_);
+  }
+  LoadedLibrary(const LoadedLibrary&) = delete;
+  LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+  template <typename Function>
+  Function function(const char* name) const {
+    return module_ ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
+  }
+
+ private:
+  HMODULE module_;
+};
+
+class BString {
+ public:
+  explicit BString(const std::u16string& text) : text_(SysAllocString(wide(text))) {}
+  ~BString() { SysFreeString(text_); }
+  BString(const BString&) = delete;
+  BString& operator=(const BString&) = delete;
+  BSTR get() const { return text_; }
+
+ private:
+  BSTR text_;
+};
+
+// The current profile of the local firewall policy; empty when there is no firewall.
+bool openFirewallProfile(ComReference<INetFwProfile>& profile) {
+  ComReference<INetFwMgr> manager;
+  ComReference<INetFwPolicy> policy;
+  if (FAILED(CoCreateInstance(kFirewallManagerClass, nullptr, CLSCTX_INPROC_SERVER, kFirewallManagerInterface,
+                              reinterpret_cast<void**>(manager.put()))) ||
+      !manager) {
+    return false;
+  }
+  if (FAILED(manager->get_LocalPolicy(policy.put())) || !policy) return false;
+  return SUCCEEDED(policy->get_CurrentProfile(profile.put())) && profile;
+}
+
+void removeFirewallException(INetFwProfile* profile, const FirewallRemoval& removal,
+                             const std::u16string& installLocation, const PathVariables& variables) {
+  if (removal.isPort) {
+    ComReference<INetFwOpenPorts> ports;
+    if (FAILED(profile->get_GloballyOpenPorts(ports.put())) || !ports) return;
+    if (removal.tcp) ports->Remove(static_cast<LONG>(removal.port), NET_FW_IP_PROTOCOL_TCP);
+    if (removal.udp) ports->Remove(static_cast<LONG>(removal.port), NET_FW_IP_PROTOCOL_UDP);
+    return;
+  }
+  std::u16string program = removal.program;
+  variables.expand(program);
+  program = absoluteAgainst(installLocation, program);
+  ComReference<INetFwAuthorizedApplications> programs;
+  if (FAILED(profile->get_AuthorizedApplications(programs.put())) || !programs) return;
+  BString image(program);
+  programs->Remove(image.get());
+}
+
+}  // namespace
+
+void removePackages(UninstallRun& run) {
+  if (run.data.msiLines.empty()) return;
+  if (!run.silent) statusWait(kUninstallStageMilliseconds);
+  statusMessage(kUninstallMessagePackages);
+  LoadedLibrary msi(L"msi.dll");
+  using SetUiFn = INSTALLUILEVEL(WINAPI*)(INSTALLUILEVEL, HWND*);
+  using InstallFn = UINT(WINAPI*)(LPCWSTR, LPCWSTR);
+  auto setUi = msi.function<SetUiFn>("MsiSetInternalUI");
+  auto install = msi.function<InstallFn>("MsiInstallProductW");
+  for (const std::string& line : run.data.msiLines) {
+    std::optional<MsiRemoval> removal = readMsiLine(line, ansiToUtf16);
+    if (!removal) continue;
+    UINT result = ERROR_PROC_NOT_FOUND;
+    if (install) {
+      if (setUi) setUi(static_cast<INSTALLUILEVEL>(removal->uiLevel), nullptr);
+      result = install(wide(removal->package), kPackageRemovalCommand);
+    }
+    if (result == ERROR_SUCCESS) continue;
+    // The package stays listed and the run incomplete, so that a later run can remove it.
+    run.addFailure(packageRemovalFailureText(removal->package, static_cast<long>(result), systemErrorText(result)));
+    run.data.msiText += line + "\r\n";
+  }
+}
+
+void removeFirewallExceptions(const UninstallRun& run) {
+  progress(kFirewallPercent);
+  if (run.data.firewallLines.empty()) return;
+  ComReference<INetFwProfile> profile;
+  if (!openFirewallProfile(profile)) return;
+  PathVariables variables(run.paths);
+  for (const std::string& line : run.data.firewallLines) {
+    std::optional<FirewallRemoval> removal = readFirewallLine(line, ansiToUtf16);
+    if (removal) removeFirewallException(profile.operator->(), *removal, run.settings.installLocation, variables);
+  }
+}
+
+void removeDriverPackages(const UninstallRun& run) {
+  progress(kDriversPercent);
+  if (run.data.driverLines.empty()) return;
+  LoadedLibrary setupApi(L"Setupapi.dll");
+  using UninstallInfFn = BOOL(WINAPI*)(PCWSTR, DWORD, PVOID);
+  auto uninstallInf = setupApi.function<UninstallInfFn>("SetupUninstallOEMInfW");
+  if (!uninstallInf) return;
+  for (const std::string& line : run.data.driverLines) {
+    std::u16string path = fromMarkedText(line, ansiToUtf16);
+    DWORD attributes = GetFileAttributesW(wide(path));
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(wide(path), attributes & ~FILE_ATTRIBUTE_READONLY);
+    std::u16string name(lastPathComponent(path));
+    uninstallInf(wide(name), kForceDeleteInf, nullptr);
+  }
+}
+
+}  // namespace tessaron
