@@ -18,6 +18,8 @@
 #include "log/install_log_win.h"
 #include "net/event_notifications.h"
 #include "platform/os_info_win.h"
+#include "platform/restore_point_win.h"
+#include "engine/run_rules.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/path_variables_win.h"
@@ -25,6 +27,8 @@
 #include "startup/localized_message.h"
 #include "startup/session.h"
 #include "startup/setup_archive_win.h"
+#include "ui/background_window_win.h"
+#include "ui/progress_window_win.h"
 
 namespace tessaron {
 namespace {
@@ -173,8 +177,12 @@ void createRestorePoint() {
   if (!(project().productFlags2 & kFlags2RestorePoint)) return;
   statusMessage(kMessageRestorePoint);
   installLog().LogText("Creating restore point...");
-  // System restore points are not part of this engine yet; the step is logged as failed.
-  installLog().LogText("FAILED\r\nRestore points are not supported by this installer.\r\n");
+  std::u16string reason;
+  if (runRestorePoint().open(restorePointDescription(project().displayName, project().displayVersion), reason)) {
+    installLog().LogText("OK\r\n");
+  } else {
+    installLog().LogWidePieces({u"FAILED\r\n", reason, u"\r\n"});
+  }
 }
 
 void prepareFilesAndDeletions() {
@@ -207,10 +215,12 @@ void cancelInstallation() {
 
 void runInstaller() {
   fillRunNames();
+  showInstallerBackground(project(), switches());
   switchOffRedirectionFor64BitProduct();
   sendNotification(NotificationEvent::Start, project().notification.startUrl);
   showWizardPhase();
 
+  openInstallerProgressWindow(project(), switches());
   sendNotification(NotificationEvent::Begin, project().notification.beginUrl);
   openInstallLog();
   createRestorePoint();
