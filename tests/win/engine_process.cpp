@@ -38,11 +38,13 @@ std::u16string messageBoxText(HWND box) {
   return text ? windowText(text) : std::u16string();
 }
 
-// Answers a message box with its default button, as Enter would.
-void answerBox(HWND box) {
+// Answers a message box with the preferred button when it has one, else with its default
+// button, as Enter would.
+void answerBox(HWND box, int preferredButton) {
   LRESULT defaultId = SendMessageW(box, DM_GETDEFID, 0, 0);
   int id = HIWORD(defaultId) == DC_HASDEFID ? LOWORD(defaultId) : IDOK;
-  HWND button = GetDlgItem(box, id);
+  HWND button = preferredButton ? GetDlgItem(box, preferredButton) : nullptr;
+  if (!button) button = GetDlgItem(box, id);
   if (!button) button = GetDlgItem(box, IDCANCEL);
   if (button) PostMessageW(button, BM_CLICK, 0, 0);
   else PostMessageW(box, WM_CLOSE, 0, 0);
@@ -70,7 +72,8 @@ std::u16string enginePath() {
   return self.substr(0, self.find_last_of(u"\\/") + 1) + u"TessaronSetup.exe";
 }
 
-EngineRun runEngine(const std::u16string& exePath, const std::u16string& arguments, DWORD timeoutMs) {
+EngineRun runEngine(const std::u16string& exePath, const std::u16string& arguments, DWORD timeoutMs,
+                    int preferredButton) {
   EngineRun run;
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   HANDLE readEnd = nullptr;
@@ -98,6 +101,7 @@ EngineRun runEngine(const std::u16string& exePath, const std::u16string& argumen
 
   DWORD waited = 0;
   HWND lastBox = nullptr;
+  int emptyRounds = 0;
   for (;;) {
     DWORD result = WaitForSingleObject(process.hProcess, 50);
     drainPipe(readEnd, run.standardError);
@@ -113,11 +117,13 @@ EngineRun runEngine(const std::u16string& exePath, const std::u16string& argumen
     EnumWindows(findDialogOfProcess, reinterpret_cast<LPARAM>(&search));
     if (search.found && search.found != lastBox) {
       std::u16string text = messageBoxText(search.found);
-      if (text.empty()) continue;  // still being built; look again on the next round
+      // An empty text may be a box still being built: look again, but not for ever.
+      if (text.empty() && ++emptyRounds < 20) continue;
+      emptyRounds = 0;
       run.boxTexts.push_back(text);
       run.boxTitles.push_back(windowText(search.found));
       lastBox = search.found;
-      answerBox(search.found);
+      answerBox(search.found, preferredButton);
     }
   }
   GetExitCodeProcess(process.hProcess, &run.exitCode);

@@ -24,9 +24,10 @@ std::u16string enginePath();
 
 // Starts `exePath` with `arguments` (the text after the program name), standard error
 // redirected to a pipe, and waits up to `timeoutMs` for it to end. A run that times out is
-// terminated and reported with timedOut set.
+// terminated and reported with timedOut set. A box that has the button `preferredButton`
+// (IDNO, IDCANCEL, ...) is answered with it instead of its default.
 EngineRun runEngine(const std::u16string& exePath, const std::u16string& arguments,
-                    DWORD timeoutMs = 60000);
+                    DWORD timeoutMs = 60000, int preferredButton = 0);
 
 // A scratch folder for one test, created empty under the prefix's temporary folder.
 std::u16string makeScratchFolder(const std::u16string& name);

@@ -63,8 +63,15 @@ TEST_F(InstallRuns, EachRunKindRunsItsBatches) {
   EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "1.0");
   EXPECT_FALSE(marker(u"upgraded.txt"));
   EXPECT_FALSE(marker(u"reinstalled.txt"));
-  // The Pre-Installation batch wrote a UTF-8 batch file and its output is in the log.
+  // The log opens with its byte-order mark and header; the Pre-Installation batch's
+  // output is in it.
   std::string log = fileText(installDir_ + u"\\uninstall\\Install.log");
+  EXPECT_EQ(log.substr(0, 3), "\xEF\xBB\xBF");
+  for (std::string line : {"Installation log for: Run Kinds Test\r\n", "Install location: " + utf16ToUtf8(installDir_) + "\r\n",
+                           std::string("Installer version: 39.0.1\r\n"), std::string("Product version: 1.0\r\n"),
+                           std::string("Operating system: WINE ")}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
   EXPECT_NE(log.find("Pre-Installation Batch"), std::string::npos);
   EXPECT_NE(log.find(" 1.0"), std::string::npos);
 
@@ -112,10 +119,13 @@ TEST_F(InstallRuns, FileHeldOpenIsReplacedAtTheNextStart) {
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
   InstallProject project = testProject(kProduct, u"1.1", installDir_);
   project.productFlags |= kFirstReplaceInUseFiles;
+  // The reboot is asked for even in an automatic run, and the test says no: a restart
+  // would end every program of the test prefix.
+  project.productFlags |= combineOptionWords(0, kSecondAskReboot);
   project.extra.logAlways = true;
   std::u16string installer = root_ + u"\\setup-locked.exe";
   ASSERT_TRUE(writeTestInstaller(installer, project, {testFile("app.txt", "1.1")}));
-  EngineRun run = runEngine(installer, u"/a");
+  EngineRun run = runEngine(installer, u"/a", 60000, IDNO);
   CloseHandle(lock);
   ASSERT_FALSE(run.timedOut);
 
@@ -129,6 +139,7 @@ TEST_F(InstallRuns, FileHeldOpenIsReplacedAtTheNextStart) {
     }
   }
   EXPECT_TRUE(registered);
+  ASSERT_EQ(run.boxTexts.size(), 1u);  // the reboot question
   EXPECT_NE(temporary.find(u"\\QXT"), std::u16string::npos);
   EXPECT_EQ(fileText(temporary), "1.1");  // the new content waits beside the target
   EXPECT_EQ(fileText(target), "1.0");

@@ -23,7 +23,9 @@ InstallProject testProject(const std::u16string& name, const std::u16string& ver
   project.languages = {u"English"};
   std::vector<std::u16string> texts(120);
   texts[0] = name + u" Setup";
+  texts[20] = u"Question";
   texts[25] = u"Unable to create the folder";
+  texts[37] = u"Restart Windows now to finish the installation?";
   texts[31] = u"Unable to write";
   texts[54] = u"Installing files...";
   texts[106] = u"This product may not replace version %s.";
