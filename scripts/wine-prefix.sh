@@ -24,6 +24,9 @@ if [ ! -f "$WINEPREFIX/.tessaron-ready" ]; then
   # null driver where no X server is present.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d 'x11,null' /f >/dev/null 2>&1
+  # No window manager runs under Xvfb: unmanaged windows vanish at once instead of after
+  # Wine's two-second wait for a manager's answer.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
   wineserver -w
   touch "$WINEPREFIX/.tessaron-ready"
 fi

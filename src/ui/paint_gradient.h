@@ -11,6 +11,7 @@ struct RgbColor {
   uint8_t green = 0;
   uint8_t blue = 0;
   bool operator==(const RgbColor& o) const { return red == o.red && green == o.green && blue == o.blue; }
+  bool operator!=(const RgbColor& o) const { return !(*this == o); }
 };
 
 RgbColor rgbOf(uint32_t colorRef);
