@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <optional>
+
 #include "core/format_text.h"
 #include "core/path_text.h"
 #include "core/text.h"
@@ -11,6 +13,7 @@
 #include "engine/file_writer_win.h"
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
+#include "engine/installer_pages.h"
 #include "startup/progress_report.h"
 #include "engine/run_batches_win.h"
 #include "engine/target_path.h"
@@ -49,6 +52,8 @@ bool keepsUninstallInformation() { return currentRun().createsUninstaller; }
 bool hideFileNames() { return project().secondOptionWord() & kSecondHideFileNames; }
 
 std::u16string g_uninstallerPath;
+// What the closing page left checked; unset when no page was shown.
+std::optional<SummaryChoices> g_summaryChoices;
 
 bool writeBytes(const std::u16string& path, const void* data, size_t size) {
   HANDLE file = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -173,6 +178,15 @@ void finishLog() {
   settings.interactive = !switches.automaticMode;
   settings.logAlways = project().extra.logAlways;
   settings.plainFinalMessage = project().extra.plainFinalMessage;
+  settings.suppressFinalMessage = project().extra.suppressFinalMessage;
+  SummaryChoices offered = offeredSummaryChoices(project().extra);
+  settings.summaryPageHasContent = true;  // its text and OK, even with no box to offer
+  settings.showSummaryPage = [offered] {
+    SummaryChoices choices = initialSummaryChoices(project().extra);
+    installerPages().summary(offered, choices);
+    g_summaryChoices = choices;
+    return choices.viewLog;
+  };
   settings.run.productName = project().displayName;
   settings.run.showInstallType = project().extra.showInstallTypeLine;
   settings.run.reinstall = run.existingInstallation;
@@ -212,16 +226,21 @@ void launchOnExit() {
   // The product's own program and documents on exit are what the closing page offers; a
   // silent run shows no page and opens no window, so only /r: starts something then.
   bool silent = currentSession().switches.silent;
+  // When the closing page was shown, only what the user left checked there is opened.
+  auto chosen = [](bool SummaryChoices::*choice) { return !g_summaryChoices || (*g_summaryChoices).*choice; };
   std::u16string program = currentSession().switches.runAfterInstall;
-  if (program.empty() && !silent) program = project().extra.programOnExit;
+  if (program.empty() && !silent && chosen(&SummaryChoices::startProgram)) program = project().extra.programOnExit;
   if (!program.empty()) {
     std::u16string expanded = expandPathVariables(program);
     if (RunProcess(expanded, 0, run.paths.installDir) == kRunProcessFailed) {
       installLog().LogWidePieces({u"Failed to launch app: ", expanded, u"\r\n", systemErrorText(GetLastError()), u"\r\n"});
     }
   }
-  for (const std::u16string* document : {&project().extra.documentOnExit, &project().extra.secondDocumentOnExit}) {
-    if (document->empty() || silent) continue;
+  const std::pair<const std::u16string*, bool> documents[] = {
+      {&project().extra.documentOnExit, chosen(&SummaryChoices::openDocument)},
+      {&project().extra.secondDocumentOnExit, chosen(&SummaryChoices::openSecondDocument)}};
+  for (const auto& [document, wanted] : documents) {
+    if (document->empty() || silent || !wanted) continue;
     std::u16string path = resolveAgainst(run.paths.installDir, expandPathVariables(*document));
     ShellExecuteW(nullptr, L"open", wide(path), nullptr, wide(run.paths.installDir), SW_SHOWNORMAL);
   }

@@ -5,9 +5,35 @@
 
 #include <string>
 
+#include "format/install_project.h"
+
 namespace tessaron {
 
 enum class PageResult { Next, Cancel };
+
+// The closing page's four finishing choices, in the order the page lists them.
+struct SummaryChoices {
+  bool startProgram = false;        // the project's program on exit
+  bool openDocument = false;        // the project's document
+  bool openSecondDocument = false;  // the project's second document or address
+  bool viewLog = false;             // Install.log (only offered when it is written)
+  bool operator==(const SummaryChoices& o) const {
+    return startProgram == o.startProgram && openDocument == o.openDocument &&
+           openSecondDocument == o.openSecondDocument && viewLog == o.viewLog;
+  }
+};
+
+// Which boxes the closing page offers (each only when it has something to act on) and
+// their initial states, as the project gives them.
+inline SummaryChoices offeredSummaryChoices(const ExtraSettings& extra) {
+  return {!extra.programOnExit.empty(), !extra.documentOnExit.empty(), !extra.secondDocumentOnExit.empty(),
+          extra.logAlways};
+}
+inline SummaryChoices initialSummaryChoices(const ExtraSettings& extra) {
+  SummaryChoices offered = offeredSummaryChoices(extra);
+  return {offered.startProgram && extra.startProgramChecked, offered.openDocument && extra.openDocumentChecked,
+          offered.openSecondDocument && extra.openSecondDocumentChecked, false};
+}
 
 class InstallerPages {
  public:
@@ -24,11 +50,15 @@ class InstallerPages {
   // Repeats until the chosen folder passes its checks.
   virtual PageResult installFolder(std::u16string& folder) = 0;
   virtual PageResult startMenuFolder(std::u16string& folder) = 0;
+  // The closing page of a successful run: shows the `offered` boxes with the states in
+  // `choices` and leaves the user's choices there (all cleared when the window is closed).
+  virtual void summary(const SummaryChoices& offered, SummaryChoices& choices) = 0;
 };
 
-// The pages of this engine. Without the wizard dialogs a page cannot be shown: asking for
-// one tells the user that the installer can only run unattended (/a or /silent) and ends
-// the run with exit code 1 before anything is installed.
+// The pages registered with setInstallerPages (the wizard registers its dialogs at start).
+// With none registered a page cannot be shown: asking for one tells the user that the
+// installer can only run unattended (/a or /silent) and ends the run with exit code 1
+// before anything is installed.
 InstallerPages& installerPages();
 void setInstallerPages(InstallerPages* pages);
 

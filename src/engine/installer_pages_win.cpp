@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "log/log_format.h"
 #include "platform/user_message_win.h"
 #include "startup/exit_routine_win.h"
 #include "startup/localized_message.h"
@@ -26,6 +27,11 @@ class UnavailablePages : public InstallerPages {
   PageResult mustUninstall() override { refuse(); }
   PageResult installFolder(std::u16string&) override { refuse(); }
   PageResult startMenuFolder(std::u16string&) override { refuse(); }
+  // A run that needed no page still ends with the plain finished message.
+  void summary(const SummaryChoices&, SummaryChoices&) override {
+    tellUser(localizedMessage(kMessageFinishedText), localizedMessage(kMessageFinishedCaption),
+             MB_OK | MB_ICONINFORMATION, currentSession().switches.silent);
+  }
 
  private:
   [[noreturn]] static void refuse() {

@@ -31,10 +31,7 @@ bool tellUserTheOutcome(FinalInteraction interaction, const FinishLogSettings& s
                       localizedMessage(kMessageOpenLogCaption), MB_YESNO | MB_ICONQUESTION, false,
                       IDNO) == IDYES;
     case FinalInteraction::SummaryPage:
-      if (settings.showSummaryPage) {
-        settings.showSummaryPage();
-        return false;
-      }
+      if (settings.showSummaryPage) return settings.showSummaryPage();
       [[fallthrough]];
     case FinalInteraction::FinishedMessage:
       tellUser(localizedMessage(kMessageFinishedText), localizedMessage(kMessageFinishedCaption),

@@ -27,8 +27,9 @@ struct FinishLogSettings {
   bool suppressFinalMessage = false;
   bool summaryPageHasContent = false;
   bool plainFinalMessage = false;
-  // Shows the wizard's final page; without one the plain finished message is shown.
-  std::function<void()> showSummaryPage;
+  // Shows the wizard's final page and returns whether the user asked to see the log;
+  // without one the plain finished message is shown.
+  std::function<bool()> showSummaryPage;
   LogRunFacts run;
 };
 

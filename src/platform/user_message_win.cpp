@@ -4,6 +4,13 @@
 #include "platform/win_text_win.h"
 
 namespace tessaron {
+namespace {
+
+MessageBoxPreparation g_prepareMessageBox = nullptr;
+
+}  // namespace
+
+void setMessageBoxPreparation(MessageBoxPreparation prepare) { g_prepareMessageBox = prepare; }
 
 bool hasRedirectedStandardError() {
   HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
@@ -28,6 +35,7 @@ int tellUser(const std::u16string& text, const std::u16string& title, UINT style
              int silentAnswer) {
   writeToStandardError(text);
   if (silent) return silentAnswer;
+  if (g_prepareMessageBox) g_prepareMessageBox();
   return MessageBoxW(nullptr, wide(text), wide(title), style | MB_SETFOREGROUND | MB_TASKMODAL);
 }
 

@@ -21,4 +21,9 @@ void writeToStandardError(const std::u16string& text);
 int tellUser(const std::u16string& text, const std::u16string& title, UINT style, bool silent,
              int silentAnswer = IDOK);
 
+// Called right before tellUser shows a box (the wizard uses it to translate the box's
+// buttons); none by default.
+using MessageBoxPreparation = void (*)();
+void setMessageBoxPreparation(MessageBoxPreparation prepare);
+
 }  // namespace tessaron

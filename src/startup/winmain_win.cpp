@@ -16,6 +16,7 @@
 #include "startup/session.h"
 #include "startup/setup_archive_win.h"
 #include "startup/startup_texts.h"
+#include "ui/wizard_pages_win.h"
 #include "uninstall/deferred_files_win.h"
 #include "uninstall/uninstall_sequence_win.h"
 
@@ -49,6 +50,7 @@ void enableTakeOwnershipPrivilege() {
 
 [[noreturn]] void runInstallMode() {
   if (!openSetupArchive()) fatalMessage(noDataNotice());
+  useWizardPages();
   runInstaller();
 }
 
