@@ -67,9 +67,11 @@ TEST_F(InstallRuns, EachRunKindRunsItsBatches) {
   // output is in it.
   std::string log = fileText(installDir_ + u"\\uninstall\\Install.log");
   EXPECT_EQ(log.substr(0, 3), "\xEF\xBB\xBF");
-  for (std::string line : {"Installation log for: Run Kinds Test\r\n", "Install location: " + utf16ToUtf8(installDir_) + "\r\n",
-                           std::string("Installer version: 39.0.1\r\n"), std::string("Product version: 1.0\r\n"),
-                           std::string("Operating system: WINE ")}) {
+  const std::string headerLines[] = {"Installation log for: Run Kinds Test\r\n",
+                                     "Install location: " + utf16ToUtf8(installDir_) + "\r\n",
+                                     "Installer version: 39.0.1\r\n", "Product version: 1.0\r\n",
+                                     "Operating system: WINE "};
+  for (const std::string& line : headerLines) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
   EXPECT_NE(log.find("Pre-Installation Batch"), std::string::npos);
