@@ -259,10 +259,13 @@ TEST_F(ProgressEngineTest, ProjectAndCommandLineChooseTheWindows) {
       {"minimised with /min", 0, 0, true, u"/min", true, true, true, false},
       {"maximised background", 0, kSecondBackgroundSizing, true, u"", true, true, false, true},
   };
+  // Without a progress window the status waits pass at once; the batch keeps that run
+  // long enough to be watched.
   for (const Case& c : cases) {
     InstallProject p = project(800);
     p.productFlags = combineOptionWords(c.first, kSecondSkipGreeting | c.second);
     p.extra.showProgressDialog = c.showProgress;
+    if (!c.showProgress) p.preInstallBatch = u"ping -n 2 127.0.0.1 >nul";
     ASSERT_TRUE(write(p));
     WatchedRun run(installer_, c.arguments);
     ASSERT_TRUE(run.started());
