@@ -15,6 +15,7 @@ packages=(
   liblzma-dev libtomlplusplus-dev
   googletest cmake ninja-build dpkg-dev
   clang libclang-rt-14-dev
+  nsis msitools wixl
 )
 
 as_root() {
