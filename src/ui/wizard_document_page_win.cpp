@@ -31,6 +31,8 @@ class DocumentPage : public WizardDialog {
       viewer_.onScroll([this] { enableAcceptWhenRead(); });
       enableAcceptWhenRead();
     }
+    // Given the focus by the dialog manager, the viewer would select its whole text.
+    focus(kViewer);
     SetTimer(window(), kFocusTimer, kFocusDelayMs, nullptr);
   }
 

@@ -146,6 +146,7 @@ bool TextViewer::scrolledToEnd() const {
 void TextViewer::takeFocus() {
   if (!viewer_) return;
   SetFocus(viewer_);
+  SendMessageW(viewer_, EM_SETSEL, 0, 0);
   HideCaret(viewer_);
 }
 

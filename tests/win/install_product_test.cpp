@@ -1,5 +1,5 @@
-// Whole installations under Wine: the example product installed silently, and what an
-// interactive run does while this engine has no wizard pages.
+// Whole installations under Wine: the example product installed silently. Interactive runs
+// through the wizard are tested with the wizard (ui_wizard_*_test.cpp).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -82,15 +82,6 @@ TEST_F(HelloInstall, SilentInstallPutsEveryFileInPlaceWithItsTimeAndAttributes) 
   RegQueryValueExW(key, L"InstallLocation", nullptr, nullptr, reinterpret_cast<BYTE*>(location), &size);
   RegCloseKey(key);
   EXPECT_EQ(fromWide(location), folder_);
-}
-
-TEST_F(HelloInstall, InteractiveRunWithoutWizardPagesInstallsNothing) {
-  EngineRun run = runEngine(testDataPath(u"HelloSetup.exe"), u"/d:\"" + folder_ + u"\"");
-  ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 1u);
-  ASSERT_EQ(run.boxTexts.size(), 1u);
-  EXPECT_NE(run.boxTexts[0].find(u"/silent"), std::u16string::npos);
-  EXPECT_EQ(GetFileAttributesW(wide(folder_)), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
