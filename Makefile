@@ -70,3 +70,10 @@ demo: bootstrap
 
 clean:
 	rm -rf $(NATIVE) $(WIN) $(FUZZ)
+
+# The installer benchmark beside NSIS and MSI under Wine (never part of make test);
+# QUICK=1 runs the 20 MB product in a few minutes. See docs/performance.md.
+.PHONY: bench
+bench: bootstrap
+	@$(MAKE) --no-print-directory native win
+	@bench/run.sh $(BUILD) $(if $(QUICK),--quick)

@@ -1,10 +1,10 @@
 // Starts one installer or uninstaller run as a script would and measures it from the Windows
 // side, where Wine's own helper processes do not blur the figures:
 //
-//   tessaron-bench-harness.exe [--watch FOLDER] -- COMMAND LINE...
+//   TESSARON_BENCH_COMMAND="COMMAND LINE" tessaron-bench-harness.exe [--watch FOLDER]
 //
-// The text after " -- " is passed to CreateProcess unchanged, so its quoting stays the
-// caller's. Prints one line:
+// The command line is passed to CreateProcess unchanged, so its quoting stays the caller's.
+// Prints one line:
 //
 //   exit=<code> wall_ms=<ms> startup_ms=<ms or -1> peak_kb=<peak working set in KiB>
 //
@@ -62,32 +62,31 @@ class ChangeWatch {
   HANDLE h_ = nullptr;
 };
 
+constexpr wchar_t kCommandVariable[] = L"TESSARON_BENCH_COMMAND";
+
 struct Arguments {
   std::wstring watchFolder;
   std::wstring commandLine;
   bool ok = false;
 };
 
-// The command line after the first " -- " is taken verbatim.
-Arguments parseArguments(const wchar_t* raw) {
+// The command line comes from the environment verbatim: Wine rebuilds a program's command
+// line from its Unix arguments and would quote and escape a nested one.
+Arguments parseArguments(int argc, wchar_t** argv) {
   Arguments args;
-  std::wstring line(raw);
-  size_t marker = line.find(L" -- ");
-  if (marker == std::wstring::npos) return args;
-  args.commandLine = line.substr(marker + 4);
-  std::wstring head = line.substr(0, marker);
-  size_t watch = head.find(L"--watch ");
-  if (watch != std::wstring::npos) {
-    std::wstring folder = head.substr(watch + 8);
-    while (!folder.empty() && folder.front() == L' ') folder.erase(0, 1);
-    if (!folder.empty() && folder.front() == L'"') {
-      size_t end = folder.find(L'"', 1);
-      folder = folder.substr(1, end == std::wstring::npos ? std::wstring::npos : end - 1);
+  for (int i = 1; i < argc; ++i) {
+    if (std::wcscmp(argv[i], L"--watch") == 0 && i + 1 < argc) {
+      args.watchFolder = argv[++i];
     } else {
-      folder = folder.substr(0, folder.find(L' '));
+      return args;
     }
-    args.watchFolder = folder;
   }
+  DWORD length = GetEnvironmentVariableW(kCommandVariable, nullptr, 0);
+  if (length == 0) return args;
+  std::wstring line(length, L'\0');
+  DWORD written = GetEnvironmentVariableW(kCommandVariable, line.data(), length);
+  line.resize(written);
+  args.commandLine = line;
   args.ok = !args.commandLine.empty();
   return args;
 }
@@ -107,10 +106,10 @@ SIZE_T peakWorkingSet(HANDLE process) {
 
 }  // namespace
 
-int main() {
-  Arguments args = parseArguments(GetCommandLineW());
+int wmain(int argc, wchar_t** argv) {
+  Arguments args = parseArguments(argc, argv);
   if (!args.ok) {
-    std::fprintf(stderr, "usage: tessaron-bench-harness.exe [--watch FOLDER] -- COMMAND LINE\n");
+    std::fprintf(stderr, "usage: TESSARON_BENCH_COMMAND=\"COMMAND LINE\" tessaron-bench-harness.exe [--watch FOLDER]\n");
     return kUsageExitCode;
   }
   ChangeWatch watch(args.watchFolder);

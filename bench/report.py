@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Prints the benchmark's table from the results bench/run.sh recorded.
+
+    report.py WORK_DIR      (reads WORK_DIR/results.tsv and WORK_DIR/setup.tsv)
+
+Each cell is the median of the counted runs with [min-max]; the ratios divide our default
+installer's median by NSIS's and by the MSI's. The limits (decoding alone, decompress-plus-
+write, plain copy) were measured natively in the same interleaved rounds.
+"""
+import os
+import platform
+import statistics
+import sys
+import time
+
+OURS, BEST, NSIS, MSI = "ours-default", "ours-best", "nsis", "msi"
+COLUMNS = (OURS, BEST, NSIS, MSI)
+# Targets: install within 1.25x decompress-plus-write, uninstall within NSIS's time, build
+# within 0.5x makensis at a size within 1.01x NSIS solid.
+INSTALL_LIMIT_FACTOR = 1.25
+BUILD_FACTOR = 0.5
+SIZE_FACTOR = 1.01
+
+
+def load(path):
+    values = {}
+    if not os.path.exists(path):
+        return values
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            parts = line.rstrip("\n").split("\t")
+            if len(parts) != 4 or parts[3] in ("", "-1.0", "-1"):
+                continue
+            variant, metric, _, value = parts
+            values.setdefault((variant, metric), []).append(float(value))
+    return values
+
+
+def setup(path):
+    found = {}
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                key, _, value = line.rstrip("\n").partition("\t")
+                found[key] = value
+    return found
+
+
+def median(values, variant, metric):
+    series = values.get((variant, metric))
+    return statistics.median(series) if series else None
+
+
+def cell(values, variant, metric, unit):
+    series = values.get((variant, metric))
+    if not series:
+        return "-"
+    scale, fmt = unit
+    m, lo, hi = statistics.median(series) / scale, min(series) / scale, max(series) / scale
+    if len(series) == 1:
+        return fmt.format(m)
+    return (fmt + " [" + fmt + "-" + fmt + "]").format(m, lo, hi)
+
+
+def ratio(a, b):
+    if a is None or b is None or b == 0:
+        return "-"
+    return "%.2fx" % (a / b)
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown CPU"
+
+
+def main():
+    work = sys.argv[1]
+    values = load(os.path.join(work, "results.tsv"))
+    info = setup(os.path.join(work, "setup.tsv"))
+    quick = load(os.path.join(work, "..", "quick", "results.tsv")) if info.get("mode") == "full" else {}
+
+    print("Installer benchmark, %s product: %s MB in %s files, %s counted runs after a warm-up"
+          % (info.get("mode", "?"), info.get("size_mb", "?"), info.get("files", "?"), info.get("runs", "?")))
+    print("%s UTC; %s, %d cores; %s" % (time.strftime("%Y-%m-%d %H:%M", time.gmtime()), cpu_model(),
+                                        os.cpu_count() or 0, info.get("uptime", "").strip()))
+    print("cells: median [min-max]; ratios: ours (default settings) / the other's median")
+    print()
+
+    seconds = (1000.0, "{:.2f}")
+    rows = [
+        ("build wall time (s)", values, "build_ms", seconds),
+        ("installer size (MB)", values, "size_bytes", (1e6, "{:.2f}")),
+        ("install wall time (s)", values, "install_ms", seconds),
+        ("uninstall wall time (s)", values, "uninstall_ms", seconds),
+        ("start-up, this product (ms)", values, "startup_ms", (1.0, "{:.0f}")),
+    ]
+    if quick:
+        rows.append(("start-up, 20 MB product (ms)", quick, "startup_ms", (1.0, "{:.0f}")))
+    if any(k[0].endswith("-1g") for k in values):
+        rows.append(("start-up, 1 GiB product (ms)", {(v[:-3], m): s for (v, m), s in values.items()
+                                                     if v.endswith("-1g")}, "startup_ms", (1.0, "{:.0f}")))
+        rows.append(("install peak memory, 1 GiB (MB)", {(v[:-3], m): s for (v, m), s in values.items()
+                                                        if v.endswith("-1g")}, "install_peak_kb", (1024.0, "{:.1f}")))
+    rows += [
+        ("install peak memory (MB)", values, "install_peak_kb", (1024.0, "{:.1f}")),
+        ("uninstall peak memory (MB)", values, "uninstall_peak_kb", (1024.0, "{:.1f}")),
+    ]
+    if quick:
+        rows.append(("install peak memory, 20 MB (MB)", quick, "install_peak_kb", (1024.0, "{:.1f}")))
+
+    header = ["", "ours", "ours best-size", "NSIS solid", "MSI", "ours/NSIS", "ours/MSI"]
+    table = [header]
+    for label, source, metric, unit in rows:
+        line = [label] + [cell(source, v, metric, unit) for v in COLUMNS]
+        ours = median(source, OURS, metric)
+        line += [ratio(ours, median(source, NSIS, metric)), ratio(ours, median(source, MSI, metric))]
+        table.append(line)
+    widths = [max(len(r[i]) for r in table) for i in range(len(header))]
+    for r in table:
+        print("  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip())
+
+    print()
+    print("physical limits on the same tree (native, same rounds):")
+    for variant, label in (("xz-decode", "xz -d of one stream, decoding alone"),
+                           ("xz-tar", "xz -d | tar -x (decompress-plus-write)"),
+                           ("copy", "cp -r of the tree (plain copy)")):
+        print("  %-40s %s s" % (label, cell(values, variant, "install_ms", seconds)))
+    print("  %-40s %s MB" % ("xz -6 stream of the tree", cell(values, "xz-stream", "size_bytes", (1e6, "{:.2f}"))))
+
+    print()
+    print("targets:")
+    checks = []
+    install = median(values, OURS, "install_ms")
+    limit = median(values, "xz-tar", "install_ms")
+    if install and limit:
+        checks.append(("install <= %.2fx decompress-plus-write" % INSTALL_LIMIT_FACTOR,
+                       install / limit, INSTALL_LIMIT_FACTOR))
+    uninstall, nsis_uninstall = median(values, OURS, "uninstall_ms"), median(values, NSIS, "uninstall_ms")
+    if uninstall and nsis_uninstall:
+        checks.append(("uninstall <= NSIS", uninstall / nsis_uninstall, 1.0))
+    build, nsis_build = median(values, OURS, "build_ms"), median(values, NSIS, "build_ms")
+    if build and nsis_build:
+        checks.append(("build <= %.2fx makensis" % BUILD_FACTOR, build / nsis_build, BUILD_FACTOR))
+    nsis_size = median(values, NSIS, "size_bytes")
+    for variant in (OURS, BEST):
+        size = median(values, variant, "size_bytes")
+        if size and nsis_size:
+            checks.append(("size (%s) <= %.2fx NSIS solid" % (variant, SIZE_FACTOR), size / nsis_size, SIZE_FACTOR))
+    for label, got, target in checks:
+        print("  %-40s %.2fx  %s" % (label, got, "met" if got <= target else "MISSED"))
+    for variant in COLUMNS:
+        installed = values.get((variant, "installed_files"))
+        left = values.get((variant, "files_left"))
+        if installed is not None or left is not None:
+            print("  %-40s installed %s, left after uninstall %s" % (
+                variant + " files", "-" if not installed else "%d" % min(installed),
+                "-" if not left else "%d" % max(left)))
+
+
+if __name__ == "__main__":
+    main()
