@@ -38,6 +38,23 @@ BOOL CALLBACK findDialog(HWND window, LPARAM param) {
   return FALSE;
 }
 
+struct ClassSearch {
+  DWORD processId;
+  const std::u16string* className;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK findWindowOfClass(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<ClassSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (owner != search->processId || !IsWindowVisible(window) || fromWide(name) != *search->className) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 bool has(HWND dialog, int id) { return GetDlgItem(dialog, id) != nullptr; }
 
 }  // namespace
@@ -86,6 +103,16 @@ HWND WizardRun::waitForMessageBox(DWORD timeoutMs) {
   return nullptr;
 }
 
+HWND WizardRun::waitForWindowOfClass(const std::u16string& className, DWORD timeoutMs) {
+  for (DWORD waited = 0; started() && waited < timeoutMs; waited += kPollMs) {
+    ClassSearch search{process_.dwProcessId, &className};
+    EnumWindows(findWindowOfClass, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    if (WaitForSingleObject(process_.hProcess, kPollMs) == WAIT_OBJECT_0) return nullptr;
+  }
+  return nullptr;
+}
+
 DWORD WizardRun::waitForExit(DWORD timeoutMs) {
   if (!started() || WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
   DWORD code = STILL_ACTIVE;
@@ -120,6 +147,16 @@ void setChecked(HWND dialog, int id, bool checked) {
 }
 
 void press(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+void chooseMenuEntry(HWND menu, int index) {
+  // A tracked menu reads the keyboard messages of its thread, whichever window they name.
+  for (int i = 0; i <= index; ++i) {
+    PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menu, WM_KEYUP, VK_DOWN, 0);
+  }
+  PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageW(menu, WM_KEYUP, VK_RETURN, 0);
+}
 
 void selectListEntry(HWND dialog, int id, int index) {
   HWND list = GetDlgItem(dialog, id);

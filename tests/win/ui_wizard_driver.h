@@ -28,6 +28,10 @@ class WizardRun {
   // A standard message box of the installer (its text in control 0xFFFF).
   HWND waitForMessageBox(DWORD timeoutMs = 30000);
 
+  // Any visible top-level window of the installer of class `className` ("#32768" for a
+  // popup menu); null when none appears in time.
+  HWND waitForWindowOfClass(const std::u16string& className, DWORD timeoutMs = 30000);
+
   // Waits for the installer to end; its exit code, or STILL_ACTIVE after the time-out.
   DWORD waitForExit(DWORD timeoutMs = 60000);
 
@@ -47,6 +51,8 @@ void typeInto(HWND dialog, int id, const std::u16string& text);
 void setChecked(HWND dialog, int id, bool checked);
 // Presses a button (nothing happens when it is disabled).
 void press(HWND dialog, int id);
+// Picks the entry `index` (from 0) of an open popup menu with the keyboard.
+void chooseMenuEntry(HWND menu, int index);
 // Selects a list entry and tells the page, as a click on it would.
 void selectListEntry(HWND dialog, int id, int index);
 
