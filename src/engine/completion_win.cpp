@@ -24,6 +24,7 @@
 #include "net/event_notifications.h"
 #include "platform/file_system_win.h"
 #include "platform/os_info_win.h"
+#include "platform/restore_point_win.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/path_environment.h"
@@ -290,6 +291,9 @@ void finishInstallation() {
   if (keepsUninstallInformation()) writeUninstallDataFile();
   runBatchPoint(BatchPoint::PostInstallation);
   sendNotification(NotificationEvent::Finish, finishUrl());
+  if (runRestorePoint().isOpen() && !runRestorePoint().commit()) {
+    installLog().LogText("Failed to commit restore point.\r\n");
+  }
   SHChangeNotify(SHCNE_UPDATEDIR, SHCNF_PATHW,
                  wide(expandPathVariables(project().shortcutMode == 1 ? u"%DesktopAllDir%" : u"%DesktopDir%")), nullptr);
   if (!project().extra.launchOnExitCommand.empty()) {
@@ -302,8 +306,7 @@ void finishInstallation() {
   removeFolderIfEmpty(run.uninstallDir);
   removeFolderIfEmpty(run.paths.installDir);
   if (reboot) {
-    // Restarting Windows is not part of this engine yet; the reboot stays pending for the
-    // user, and nothing is launched.
+    restartWindows(RestartKind::Restart, false, kRestartReasonInstallation);
     return;
   }
   launchOnExit();
