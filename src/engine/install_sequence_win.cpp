@@ -150,6 +150,7 @@ void showWizardPhase() {
     currentRun().languageIndex = language;
   }
   currentRun().titleText = localizedMessage(kMessageTitle);
+  bringBackgroundForward();
   checkSystemRequirements();
   readExistingRegistration();
   playStartSound();
