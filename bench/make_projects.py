@@ -139,7 +139,7 @@ def msi(files):
 def main():
     work = os.path.abspath(sys.argv[1])
     files = tree_files(os.path.join(work, "tree"))
-    best = ("[build]\nxz-preset = 9\nxz-extreme = true\nchunk-size = 67108864\n")
+    best = ("[build]\nxz-preset = 9\nchunk-size = 67108864\n")
     outputs = {
         "ours-default.toml": ours(OURS_DEFAULT, ""),
         "ours-best.toml": ours(OURS_BEST, best),

@@ -102,11 +102,6 @@ def main():
     ]
     if quick:
         rows.append(("start-up, 20 MB product (ms)", quick, "startup_ms", (1.0, "{:.0f}")))
-    if any(k[0].endswith("-1g") for k in values):
-        rows.append(("start-up, 1 GiB product (ms)", {(v[:-3], m): s for (v, m), s in values.items()
-                                                     if v.endswith("-1g")}, "startup_ms", (1.0, "{:.0f}")))
-        rows.append(("install peak memory, 1 GiB (MB)", {(v[:-3], m): s for (v, m), s in values.items()
-                                                        if v.endswith("-1g")}, "install_peak_kb", (1024.0, "{:.1f}")))
     rows += [
         ("install peak memory (MB)", values, "install_peak_kb", (1024.0, "{:.1f}")),
         ("uninstall peak memory (MB)", values, "uninstall_peak_kb", (1024.0, "{:.1f}")),

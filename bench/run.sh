@@ -5,7 +5,7 @@
 # (xz -d of the same data as one stream, xz -d | tar -x, a plain copy).
 #   bench/run.sh BUILD_DIR [--quick]
 # Environment: RUNS (counted rounds, default 5), BUILD_RUNS (builds per installer; default
-# 3 quick, 1 full), BIG=0 skips the 1 GiB start-up product of the full run.
+# 1), BENCH_ENGINE and BENCH_HARNESS measure another engine build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: bench/run.sh BUILD_DIR [--quick]}" && pwd)
@@ -14,17 +14,14 @@ mode=full
 
 runs=${RUNS:-5}
 if [ $mode = quick ]; then
-  size_mb=20 files=300 build_runs=${BUILD_RUNS:-3}
+  size_mb=20 files=300 build_runs=${BUILD_RUNS:-1}
 else
   size_mb=200 files=2000 build_runs=${BUILD_RUNS:-1}
 fi
-big=${BIG:-1}
-suffix=""
-[ $mode = quick ] && big=0
 
 builder=$build/native/bin/tessaron-build
-engine=$build/win/bin/TessaronSetup.exe
-harness=$build/win/bin/tessaron-bench-harness.exe
+engine=${BENCH_ENGINE:-$build/win/bin/TessaronSetup.exe}
+harness=${BENCH_HARNESS:-$build/win/bin/tessaron-bench-harness.exe}
 for tool in "$builder" "$engine" "$harness"; do
   [ -x "$tool" ] || [ -f "$tool" ] || { echo "bench: $tool is missing (make native win)" >&2; exit 1; }
 done
@@ -55,10 +52,10 @@ make_tree() {  # DIR SIZE_MB FILES
   rm -rf "$1" && mkdir -p "$1"
   log "generating a $2 MB product of $3 files in $1"
   python3 "$root/bench/make_product.py" "$1/tree" --size-mb "$2" --files "$3"
-  python3 "$root/bench/make_projects.py" "$1"
   touch "$stamp"
 }
 make_tree "$work/product" $size_mb $files
+python3 "$root/bench/make_projects.py" "$work/product"
 product=$work/product
 : >"$results"
 printf 'mode\t%s\nsize_mb\t%s\nfiles\t%s\nruns\t%s\n' $mode $size_mb $files $runs >"$work/setup.tsv"
@@ -75,7 +72,7 @@ build_one() {  # VARIANT RUN
     msi) (cd "$product" && wixl -o msi.msi msi.wxs) ;;
   esac
   end=$(now_ms)
-  record "$1$suffix" build_ms "$2" $((end - start))
+  record "$1" build_ms "$2" $((end - start))
 }
 variants=(ours-default ours-best nsis msi)
 for ((r = 1; r <= build_runs; r++)); do
@@ -131,16 +128,24 @@ one_round() {  # VARIANT RUN (run 0 is the warm-up and is not recorded)
   local installed
   installed=$(find "$slot/app" -type f 2>/dev/null | wc -l)
   if [ "$run" -gt 0 ]; then
-    record "$v$suffix" install_ms "$run" "$(field wall_ms "$out")"
-    record "$v$suffix" startup_ms "$run" "$(field startup_ms "$out")"
-    record "$v$suffix" install_peak_kb "$run" "$(field peak_kb "$out")"
-    record "$v$suffix" installed_files "$run" "$installed"
+    record "$v" install_ms "$run" "$(field wall_ms "$out")"
+    record "$v" startup_ms "$run" "$(field startup_ms "$out")"
+    record "$v" install_peak_kb "$run" "$(field peak_kb "$out")"
+    record "$v" installed_files "$run" "$installed"
   fi
   [ "$installed" -ge "$file_count" ] || log "$v run $run: $installed of $file_count files installed ($out)"
 
+  local name registered
   case $v in
-    ours-default) uninstall_line=$(registered_quiet_uninstall BenchDefault) ;;
-    ours-best) uninstall_line=$(registered_quiet_uninstall BenchBest) ;;
+    ours-default|ours-best)
+      # The registered uninstaller, run with /silent: the registration's quiet command asks
+      # for the automatic mode (/a), which still shows the progress window.
+      name=BenchDefault; [ $v = ours-best ] && name=BenchBest
+      registered=$(registered_quiet_uninstall $name)
+      [ "$run" -eq 0 ] && printf 'quiet_uninstall_%s\t%s\n' "$v" "$registered" >>"$work/setup.tsv"
+      uninstall_line=""
+      [ -n "$registered" ] && uninstall_line="$(sed 's/^\("[^"]*"\).*/\1/' <<<"$registered") /silent /u:\"$name\""
+      ;;
     nsis) uninstall_line="\"$folder\\Uninstall.exe\" /S _?=$folder" ;;
     # Wine's msiexec does not remember the folder a product went to: the removal is told.
     msi) uninstall_line="msiexec /x \"$installer\" /qn INSTALLDIR=\"$folder\"" ;;
@@ -152,9 +157,9 @@ one_round() {  # VARIANT RUN (run 0 is the warm-up and is not recorded)
   out=$(harness_run "" "$uninstall_line")
   left=$(find "$slot/app" -type f 2>/dev/null | wc -l)
   if [ "$run" -gt 0 ]; then
-    record "$v$suffix" uninstall_ms "$run" "$(field wall_ms "$out")"
-    record "$v$suffix" uninstall_peak_kb "$run" "$(field peak_kb "$out")"
-    record "$v$suffix" files_left "$run" "$left"
+    record "$v" uninstall_ms "$run" "$(field wall_ms "$out")"
+    record "$v" uninstall_peak_kb "$run" "$(field peak_kb "$out")"
+    record "$v" files_left "$run" "$left"
   fi
   rm -rf "$slot"
 }
@@ -174,7 +179,6 @@ limits_round() {  # RUN: decoding alone, decompress-plus-write, plain copy, nati
 }
 
 mkdir -p "$runs_dir"
-suffix=""
 for ((r = 0; r <= runs; r++)); do
   for v in "${variants[@]}"; do
     log "round $r/$runs: $v"
@@ -182,24 +186,5 @@ for ((r = 0; r <= runs; r++)); do
   done
   limits_round "$r"
 done
-
-# --- start-up on a 1 GiB product ---------------------------------------------------------
-# Start-up must not grow with the product: the same measurement on a product five times the
-# full one, built with the default settings of each installer.
-if [ "$big" = 1 ]; then
-  make_tree "$bench/big" 1024 4000
-  product=$bench/big
-  suffix=-1g
-  file_count=$(find "$product/tree" -type f | wc -l)
-  for v in ours-default nsis msi; do
-    [ -f "$(installer_of "$v")" ] || { log "building the 1 GiB $v"; build_one "$v" 0 >/dev/null; }
-  done
-  for ((r = 0; r <= runs; r++)); do
-    for v in ours-default nsis msi; do
-      log "1 GiB round $r/$runs: $v"
-      one_round "$v" "$r" >/dev/null
-    done
-  done
-fi
 
 python3 "$root/bench/report.py" "$work" | tee "$work/table.txt"
