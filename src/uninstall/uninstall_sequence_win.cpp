@@ -9,6 +9,7 @@
 #include "platform/file_system_win.h"
 #include "platform/os_info_win.h"
 #include "platform/registry_paths_win.h"
+#include "platform/restore_point_win.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/batch_run_win.h"
@@ -28,7 +29,6 @@
 #include "uninstall/uninstall_data_file_win.h"
 #include "uninstall/uninstall_file_rules.h"
 #include "uninstall/uninstall_folder_rules.h"
-#include "uninstall/uninstall_restart_win.h"
 #include "uninstall/uninstall_settings_win.h"
 #include "uninstall/uninstall_start_texts.h"
 #include "uninstall/uninstall_steps_win.h"
@@ -233,7 +233,7 @@ void closeRun(const UninstallRun& run) {
   bool restart = plan.reboot == RebootChoice::Now ||
                  (plan.reboot == RebootChoice::Ask &&
                   askYesNo(run, kUninstallMessageRebootQuestion, kUninstallMessageQuestionTitle));
-  if (restart) restartAfterUninstall();
+  if (restart) restartWindows(RestartKind::Restart, false, kRestartReasonInstallation);
   if (plan.runAfterwards) RunProcess(switches().runAfterInstall, 0);
 }
 

@@ -1,0 +1,397 @@
+// Installing and uninstalling for real under Wine: a silent uninstallation leaves the
+// machine as it was, a file held open keeps the product registered until a second run,
+// shared files are deleted by the last product that uses them, and each start check
+// refuses with its own text.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <thread>
+
+#include "core/text.h"
+#include "engine_process.h"
+#include "format/file_entry.h"
+#include "format/option_bits.h"
+#include "platform/registry_key_win.h"
+#include "platform/win_text_win.h"
+#include "test_installers.h"
+#include "uninstall/uninstall_start_texts.h"
+#include "uninstall_test_state.h"
+
+namespace tessaron::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char16_t kSharedDllsKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+constexpr char16_t kEnvironmentKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
+// The self-delete script waits a few seconds before it removes the folders.
+constexpr auto kSelfDeleteLimit = 20s;
+
+std::u16string shellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+  return fromWide(path);
+}
+
+bool keyPresent(HKEY root, const std::u16string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, wide(path), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+void setSharedCount(const std::u16string& path, uint32_t count) {
+  RegKey key;
+  ASSERT_NE(key.open(HKEY_LOCAL_MACHINE, std::u16string(kSharedDllsKey), 0, kRegAccessReadWrite), RegOpenResult::Failed);
+  ASSERT_TRUE(key.writeDword(path, count));
+}
+
+std::optional<uint32_t> sharedCount(const std::u16string& path) {
+  RegKey key;
+  if (key.open(HKEY_LOCAL_MACHINE, std::u16string(kSharedDllsKey), kRegOpenOnly, kRegAccessRead) ==
+          RegOpenResult::Failed ||
+      !key.valueExists(path)) {
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(key.readInt(path, 0));
+}
+
+std::u16string systemPath() {
+  RegKey key;
+  key.open(HKEY_LOCAL_MACHINE, std::u16string(kEnvironmentKey), kRegOpenOnly, kRegAccessRead);
+  return key.readWideText(u"Path", u"");
+}
+
+InstallerFile sharedFile(const std::string& name, const std::string& content) {
+  InstallerFile file = testFile(name, content);
+  file.entry.destinationKind = static_cast<uint32_t>(DestinationKind::SharedFolder);
+  return file;
+}
+
+std::u16string_view lastPathComponentOf(const std::u16string& path) {
+  return std::u16string_view(path).substr(path.find_last_of(u'\\') + 1);
+}
+
+// Each test has a product, folders and registry keys of its own: CTest runs tests side by
+// side in the same prefix.
+class UninstallRuns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::u16string test = asciiToUtf16(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    product_ = u"Uninstall " + test;
+    productKey_ = u"Software\\Tessaron Uninstall Tests\\" + test;
+    scratch_ = makeScratchFolder(u"uninstall-" + test);
+    installDir_ = shellFolder(CSIDL_PROGRAM_FILES) + u"\\Tessaron Uninstall " + test;
+    sharedDir_ = shellFolder(CSIDL_PROGRAM_FILES_COMMON) + u"\\Tessaron Shared " + test;
+    startMenu_ = shellFolder(CSIDL_PROGRAMS) + u"\\Tessaron Uninstall " + test;
+    clear();
+  }
+  void TearDown() override { clear(); }
+
+  void clear() {
+    SetFileAttributesW(wide(installDir_ + u"\\Docs\\locked.txt"), FILE_ATTRIBUTE_NORMAL);
+    for (const std::u16string& folder : {installDir_, sharedDir_, startMenu_, scratch_}) removeTree(folder);
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+      RegDeleteTreeW(root, wide(productKey_));
+      RegDeleteKeyW(root, wide(productKey_));
+      RegDeleteKeyW(root, L"Software\\Tessaron Uninstall Tests");  // only when no other test uses it
+    }
+    forgetProduct(product_);
+    CreateDirectoryW(wide(scratch_), nullptr);
+  }
+
+  InstallProject project() {
+    InstallProject p = testProject(product_, u"1.0", installDir_);
+    p.sharedPath = std::u16string(lastPathComponentOf(sharedDir_));
+    return p;
+  }
+
+  std::vector<InstallerFile> files() {
+    std::vector<InstallerFile> list = {testFile("app.txt", "app"), testFile("Docs\\readme.txt", "readme"),
+                                       testFile("Docs\\deep\\notes.txt", "notes"),
+                                       testFile("Docs\\locked.txt", "locked")};
+    list.back().entry.attributes = FILE_ATTRIBUTE_READONLY;
+    return list;
+  }
+
+  void install(const InstallProject& p, const std::vector<InstallerFile>& items) {
+    std::u16string installer = scratch_ + u"\\setup.exe";
+    ASSERT_TRUE(writeTestInstaller(installer, p, items));
+    EngineRun run = runEngine(installer, u"/silent");
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_EQ(run.standardError, "");
+    ASSERT_TRUE(pathExists(uninstaller())) << "the installation left no uninstaller";
+  }
+
+  EngineRun uninstall(const std::u16string& switches = u"/silent", int preferredButton = 0) {
+    return runEngine(uninstaller(), switches + u" /u:\"" + product_ + u"\"", 60000, preferredButton);
+  }
+
+  // After a complete run the uninstaller removes itself and the emptied folders once it
+  // has ended; the next run of a test must not meet its script still at work.
+  void expectSelfDeleted() {
+    EXPECT_TRUE(waitUntil([&] { return !pathExists(installDir_); }, kSelfDeleteLimit)) << "the folder stayed";
+  }
+
+  std::u16string uninstaller() const { return installDir_ + u"\\uninstall\\uninstall.exe"; }
+  std::u16string uninstallData() const { return installDir_ + u"\\uninstall\\Uninstall.DAT"; }
+  bool registered() const { return keyPresent(HKEY_LOCAL_MACHINE, uninstallKeyPath(product_)); }
+
+  std::u16string product_;
+  std::u16string productKey_;
+  std::u16string scratch_;
+  std::u16string installDir_;
+  std::u16string sharedDir_;
+  std::u16string startMenu_;
+};
+
+TEST_F(UninstallRuns, SilentUninstallLeavesTheMachineAsItWas) {
+  {
+    RegKey sharedDlls;  // every Windows has it; a fresh prefix may not
+    sharedDlls.open(HKEY_LOCAL_MACHINE, std::u16string(kSharedDllsKey), 0, kRegAccessReadWrite);
+  }
+  MachineState before = captureMachineState();
+
+  InstallProject p = project();
+  p.productFlags |= kFirstAddToPath;
+  p.productRegistry = productKey_.substr(std::u16string(u"Software\\").size());
+  p.productStartMenu = std::u16string(lastPathComponentOf(startMenu_));
+  p.uninstallBatch1 = u"echo first %ProductName%> \"" + scratch_ + u"\\batch1.txt\"";
+  p.uninstallBatch2 = u"echo last %InstallDir%> \"" + scratch_ + u"\\batch2.txt\"";
+  p.conditionalDeletions = {{"*.tmp", 0, "", 8}, {"Docs\\*.bin", 0, "", 8}};
+  std::vector<InstallerFile> items = files();
+  items.push_back(sharedFile("common.dll", "shared"));
+  install(p, items);
+  ASSERT_NE(systemPath().find(installDir_), std::u16string::npos);
+
+  // What the phases that are not part of this engine yet would have left: the shared
+  // file's count, the product's registry keys, a Start-menu folder, and files the product
+  // made itself for the conditional deletions to find.
+  setSharedCount(sharedDir_ + u"\\common.dll", 1);
+  {
+    RegKey machine;
+    machine.open(HKEY_LOCAL_MACHINE, productKey_ + u"\\Options", 0, kRegAccessReadWrite);
+    machine.writeWideText(u"Colour", u"blue");
+    RegKey user;
+    user.open(HKEY_CURRENT_USER, productKey_, 0, kRegAccessReadWrite);
+    user.writeDword(u"Launches", 3);
+  }
+  ASSERT_TRUE(CreateDirectoryW(wide(startMenu_), nullptr));
+  writeWholeFile(installDir_ + u"\\session.tmp", {'x'});
+  writeWholeFile(installDir_ + u"\\Docs\\index.bin", {'y'});
+
+  EngineRun run = uninstall();
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_TRUE(run.boxTexts.empty());
+  EXPECT_FALSE(registered());
+  EXPECT_EQ(fileText(scratch_ + u"\\batch1.txt"), "first " + utf16ToUtf8(product_) + "\r\n");
+  EXPECT_EQ(fileText(scratch_ + u"\\batch2.txt"), "last " + utf16ToUtf8(installDir_) + "\r\n");
+  EXPECT_EQ(systemPath().find(installDir_), std::u16string::npos);
+  expectSelfDeleted();
+  wchar_t temp[MAX_PATH];
+  std::u16string script = fromWide(temp, GetTempPathW(MAX_PATH, temp)) + u"delunins.bat";
+  EXPECT_TRUE(waitUntil([&] { return !pathExists(script); }, kSelfDeleteLimit)) << "the script stayed";
+
+  MachineState after = captureMachineState();
+  // Other tests install and register products of their own meanwhile, and the search path
+  // is someone else's to compare.
+  std::vector<std::string> differences =
+      stateDifferences(before, after, {"CurrentVersion\\Uninstall\\", "Session Manager", "\\tessaron-tests"});
+  for (const std::string& line : differences) ADD_FAILURE() << line;
+}
+
+TEST_F(UninstallRuns, FileHeldOpenKeepsTheProductUntilASecondRun) {
+  install(project(), files());
+  std::u16string locked = installDir_ + u"\\Docs\\locked.txt";
+  HANDLE lock = CreateFileW(wide(locked), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  EngineRun first = uninstall();
+  CloseHandle(lock);
+  ASSERT_FALSE(first.timedOut);
+  EXPECT_EQ(first.exitCode, 0u);  // an uninstallation ends with 0 whatever it could remove
+  EXPECT_NE(first.standardError.find(" " + utf16ToUtf8(locked) + "\r\n"), std::string::npos) << first.standardError;
+
+  EXPECT_TRUE(registered());
+  EXPECT_TRUE(pathExists(uninstaller()));
+  EXPECT_FALSE(pathExists(installDir_ + u"\\app.txt"));
+  EXPECT_FALSE(pathExists(installDir_ + u"\\Docs\\deep"));
+  // The rewritten file lists what is left: the file and the folder that still holds it.
+  std::string left = fileText(uninstallData());
+  EXPECT_NE(left.find(utf16ToUtf8(locked) + "\r\n"), std::string::npos) << left;
+  EXPECT_NE(left.find("~" + utf16ToUtf8(installDir_) + "\\Docs\r\n"), std::string::npos) << left;
+  EXPECT_EQ(left.find("app.txt"), std::string::npos) << left;
+  EXPECT_NE(left.find("[Strings]"), std::string::npos);
+
+  EngineRun second = uninstall();
+  ASSERT_FALSE(second.timedOut);
+  EXPECT_EQ(second.standardError, "");
+  EXPECT_FALSE(registered());
+  expectSelfDeleted();
+}
+
+TEST_F(UninstallRuns, TheLastProductThatUsesASharedFileDeletesIt) {
+  const std::u16string other = product_ + u" Sibling";
+  std::u16string siblingDir = scratch_ + u"\\sibling";
+  forgetProduct(other);
+  install(project(), {testFile("app.txt", "a"), sharedFile("common.dll", "shared")});
+  InstallProject sibling = testProject(other, u"1.0", siblingDir);
+  sibling.sharedPath = project().sharedPath;
+  std::u16string siblingSetup = scratch_ + u"\\sibling-setup.exe";
+  ASSERT_TRUE(writeTestInstaller(siblingSetup, sibling, {testFile("b.txt", "b"), sharedFile("common.dll", "shared")}));
+  ASSERT_EQ(runEngine(siblingSetup, u"/silent").standardError, "");
+  std::u16string common = sharedDir_ + u"\\common.dll";
+  setSharedCount(common, 2);  // one count for each product, as registering the file would give
+
+  EngineRun first = uninstall();
+  EXPECT_EQ(first.standardError, "");
+  EXPECT_EQ(sharedCount(common), 1u);
+  EXPECT_EQ(fileText(common), "shared");
+  expectSelfDeleted();
+
+  EngineRun last = runEngine(siblingDir + u"\\uninstall\\uninstall.exe", u"/silent /u:\"" + other + u"\"");
+  EXPECT_EQ(last.standardError, "");
+  EXPECT_EQ(sharedCount(common), std::nullopt);
+  EXPECT_FALSE(pathExists(common));
+  EXPECT_FALSE(pathExists(sharedDir_));  // the emptied shared folder goes too
+  EXPECT_TRUE(waitUntil([&] { return !pathExists(siblingDir); }, kSelfDeleteLimit));
+  forgetProduct(other);
+}
+
+TEST_F(UninstallRuns, StartChecksRefuseWithTheirTextsAndChangeNothing) {
+  install(project(), files());
+  const std::u16string broken = product_ + u" Broken";
+  forgetProduct(broken);
+  {
+    RegKey key;
+    key.open(HKEY_LOCAL_MACHINE, uninstallKeyPath(broken), 0, kRegAccessReadWrite);
+    key.writeWideText(u"DisplayName", u"Broken Product");
+    key.writeWideText(u"UninstallString", u"x");
+  }
+  std::u16string data = uninstallData();
+  std::u16string moved = data + u".away";
+
+  struct Case {
+    const char* situation;
+    std::u16string product;
+    std::string expected;
+    bool hideData;
+  };
+  const Case cases[] = {
+      {"unknown product", u"No Such Product 4711", "No product named 'No Such Product 4711' is installed.\r\n", false},
+      {"no InstallLocation", broken,
+       "The uninstall information for Broken Product is corrupt.\r\n\r\nThe uninstallation cannot be performed.\r\n",
+       false},
+      {"no Uninstall.DAT", product_,
+       "The uninstall information for " + utf16ToUtf8(product_) + " could not be loaded.\r\n\r\nFilepath: " +
+           utf16ToUtf8(data) + "\r\nCode 3: The file was not found.\r\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    if (c.hideData) ASSERT_TRUE(MoveFileW(wide(data), wide(moved)));
+    EngineRun run = runEngine(enginePath(), u"/silent /u:\"" + c.product + u"\"");
+    if (c.hideData) ASSERT_TRUE(MoveFileW(wide(moved), wide(data)));
+    ASSERT_FALSE(run.timedOut) << c.situation;
+    EXPECT_EQ(run.exitCode, 0u) << c.situation;
+    EXPECT_EQ(run.standardError, c.expected) << c.situation;
+    EXPECT_TRUE(run.boxTexts.empty()) << c.situation;
+  }
+  EXPECT_TRUE(keyPresent(HKEY_LOCAL_MACHINE, uninstallKeyPath(broken)));
+  EXPECT_TRUE(registered());
+  EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "app");
+  forgetProduct(broken);
+
+  // Without /silent the refusal is a box as well.
+  EngineRun shown = runEngine(enginePath(), u"/u:\"No Such Product 4711\"");
+  ASSERT_EQ(shown.boxTexts.size(), 1u);
+  EXPECT_EQ(shown.boxTexts[0], u"No product named 'No Such Product 4711' is installed.");
+}
+
+TEST_F(UninstallRuns, TheConfirmationDecidesAndASilentProductAsksNothing) {
+  InstallProject p = project();
+  p.messages.texts[53] = {u"Remove <product> now?"};
+  p.messages.texts[55] = {u"Uninstall <product>"};
+  install(p, files());
+
+  EngineRun declined = uninstall(u"", IDNO);
+  ASSERT_FALSE(declined.timedOut);
+  EXPECT_EQ(declined.exitCode, 1u);
+  ASSERT_EQ(declined.boxTexts.size(), 1u);
+  EXPECT_EQ(declined.boxTexts[0], u"Remove " + product_ + u" now?");
+  EXPECT_EQ(declined.boxTitles[0], u"Uninstall " + product_);
+  EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "app");
+  EXPECT_TRUE(registered());
+
+  // The product's own silent option makes even a plain run ask nothing.
+  RegKey registration;
+  registration.open(HKEY_LOCAL_MACHINE, uninstallKeyPath(product_), kRegOpenOnly, kRegAccessReadWrite);
+  std::string flags = registration.readText(u"ProductFlags", "0");
+  registration.writeText(u"ProductFlags", std::to_string(std::stoull(flags) | 0x200));
+  registration.close();
+  EngineRun quiet = uninstall(u"");
+  ASSERT_FALSE(quiet.timedOut);
+  EXPECT_TRUE(quiet.boxTexts.empty());
+  EXPECT_FALSE(registered());
+  expectSelfDeleted();
+}
+
+// A window of the product that the auto-close rules name; it goes when told to close.
+class ProductWindow {
+ public:
+  ProductWindow() : thread_([this] { run(); }) {
+    waitUntil([this] { return created_.load(); }, 5s);
+  }
+  ~ProductWindow() {
+    if (window_) PostMessageW(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+  }
+  bool closed() const { return closed_.load(); }
+
+ private:
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_DESTROY) {
+      reinterpret_cast<ProductWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA))->closed_ = true;
+      PostQuitMessage(0);
+    }
+    return DefWindowProcW(window, message, w, l);
+  }
+  void run() {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TessaronUninstallProbe";
+    RegisterClassW(&windowClass);
+    window_ = CreateWindowW(L"TessaronUninstallProbe", L"Probe Main Window", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    created_ = true;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    window_ = nullptr;
+  }
+
+  std::atomic<bool> created_{false};
+  std::atomic<bool> closed_{false};
+  HWND window_ = nullptr;
+  std::thread thread_;
+};
+
+TEST_F(UninstallRuns, RunningProgramsNamedByTheRulesAreClosedFirst) {
+  InstallProject p = project();
+  p.autoCloseRules = {{"TessaronUninstallProbe", "*Main", "Probe", 0, 0}};
+  install(p, files());
+  ProductWindow window;
+  ASSERT_FALSE(window.closed());
+  EngineRun run = uninstall();
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_TRUE(window.closed());
+  EXPECT_FALSE(registered());
+  expectSelfDeleted();
+}
+
+}  // namespace
+}  // namespace tessaron::testing

@@ -1,0 +1,33 @@
+// The machine as a whole-install test compares it before and after: every registry value
+// below the roots an installation writes to, and every file and folder of drive C: outside
+// the Windows and temporary folders and the user folders Wine links to the Linux home,
+// one line each.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tessaron::testing {
+
+struct MachineState {
+  std::set<std::string> lines;  // "reg <key>|<value>|<type>|<data>", "dir <path>", "file <path> <size>"
+};
+
+MachineState captureMachineState();
+
+// Lines only in `before` ("- ...") or only in `after` ("+ ..."), leaving out those that
+// contain any of `ignored` (activity of other tests running beside this one).
+std::vector<std::string> stateDifferences(const MachineState& before, const MachineState& after,
+                                          const std::vector<std::string>& ignored);
+
+// Polls `done` every 100 ms until it holds or `limit` has passed; returns its last answer.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+bool pathExists(const std::u16string& path);
+
+}  // namespace tessaron::testing
