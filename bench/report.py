@@ -85,8 +85,10 @@ def main():
     info = setup(os.path.join(work, "setup.tsv"))
     quick = load(os.path.join(work, "..", "quick", "results.tsv")) if info.get("mode") == "full" else {}
 
-    print("Installer benchmark, %s product: %s MB in %s files, %s counted runs after a warm-up"
-          % (info.get("mode", "?"), info.get("size_mb", "?"), info.get("files", "?"), info.get("runs", "?")))
+    counted = max((len(v) for (_, m), v in values.items() if m == "install_ms"), default=0)
+    print("Installer benchmark, %s product: %s MB in %s files, %d of %s counted runs after a warm-up"
+          % (info.get("mode", "?"), info.get("size_mb", "?"), info.get("files", "?"), counted,
+             info.get("runs", "?")))
     print("%s UTC; %s, %d cores; %s" % (time.strftime("%Y-%m-%d %H:%M", time.gmtime()), cpu_model(),
                                         os.cpu_count() or 0, info.get("uptime", "").strip()))
     print("cells: median [min-max]; ratios: ours (default settings) / the other's median")
