@@ -17,6 +17,7 @@ struct DialogSearch {
   const std::u16string* caption;
   int requiredControl;
   bool messageBox;
+  HWND other = nullptr;
   HWND found = nullptr;
 };
 
@@ -24,7 +25,7 @@ BOOL CALLBACK findDialog(HWND window, LPARAM param) {
   auto* search = reinterpret_cast<DialogSearch*>(param);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner != search->processId || !IsWindowVisible(window)) return TRUE;
+  if (owner != search->processId || !IsWindowVisible(window) || window == search->other) return TRUE;
   wchar_t className[16] = {};
   GetClassNameW(window, className, 16);
   if (lstrcmpW(className, L"#32770") != 0) return TRUE;
@@ -79,9 +80,9 @@ WizardRun::~WizardRun() {
   CloseHandle(process_.hProcess);
 }
 
-HWND WizardRun::waitForDialog(const std::u16string& caption, int requiredControl, DWORD timeoutMs) {
+HWND WizardRun::waitForDialog(const std::u16string& caption, int requiredControl, DWORD timeoutMs, HWND other) {
   for (DWORD waited = 0; started() && waited < timeoutMs; waited += kPollMs) {
-    DialogSearch search{process_.dwProcessId, &caption, requiredControl, false};
+    DialogSearch search{process_.dwProcessId, &caption, requiredControl, false, other};
     EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
     if (search.found) {
       Sleep(2 * kPollMs);  // let the page finish opening (texts, focus timer)

@@ -21,9 +21,12 @@ class WizardRun {
   bool started() const { return process_.hProcess != nullptr; }
 
   // The first visible dialog of the installer whose caption is `caption` (any caption when
-  // empty) and that has a control `requiredControl` (when not 0); null when none appears
-  // within `timeoutMs` or the installer ends first.
-  HWND waitForDialog(const std::u16string& caption, int requiredControl = 0, DWORD timeoutMs = 30000);
+  // empty), that has a control `requiredControl` (when not 0) and is not `other`; null when
+  // none appears within `timeoutMs` or the installer ends first.
+  HWND waitForDialog(const std::u16string& caption, int requiredControl = 0, DWORD timeoutMs = 30000,
+                     HWND other = nullptr);
+  // A dialog other than `page` (one the page opened).
+  HWND waitForDialogBesides(HWND page, DWORD timeoutMs = 30000) { return waitForDialog(u"", 0, timeoutMs, page); }
 
   // A standard message box of the installer (its text in control 0xFFFF).
   HWND waitForMessageBox(DWORD timeoutMs = 30000);

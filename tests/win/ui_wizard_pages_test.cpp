@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include "core/text.h"
 #include "engine_process.h"
@@ -295,6 +296,59 @@ TEST_F(WizardPagesTest, StartMenuNamesAreCheckedAsTheyAreTyped) {
   RegQueryValueExW(key, L"ProductStartMenu", nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
   RegCloseKey(key);
   EXPECT_EQ(fromWide(value), u"Tools\\Sub");
+}
+
+TEST_F(WizardPagesTest, BrowseTakesTheFolderChosenInTheSystemsBrowser) {
+  InstallProject p = project();
+  p.licenceTexts.clear();
+  p.readmeTexts.clear();
+  std::u16string chosen = scratch_ + u"\Chosen";
+  CreateDirectoryW(wide(chosen), nullptr);
+  wchar_t programs[MAX_PATH] = {};
+  ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs)));
+  std::u16string menuFolder = u"Wizard Browse Test";
+  std::u16string menuPath = fromWide(programs) + u"\\" + menuFolder + u"\\Sub";
+  SHCreateDirectoryExW(nullptr, wide(menuPath), nullptr);
+  WizardRun run(installer(p), u"");
+  for (auto [title, control] : {std::pair{94, kLanguageList}, std::pair{65, kLink}}) {
+    HWND page = run.waitForDialog(en(title), control);
+    ASSERT_NE(page, nullptr);
+    press(page, kOk);
+  }
+
+  HWND page = run.waitForDialog(en(24), kFolderEdit);
+  ASSERT_NE(page, nullptr);
+  typeInto(page, kFolderEdit, chosen);
+  press(page, kBrowse);
+  HWND browser = run.waitForDialogBesides(page);
+  ASSERT_NE(browser, nullptr);
+  typeInto(page, kFolderEdit, u"C:\\changed meanwhile");
+  press(browser, IDCANCEL);
+  ASSERT_EQ(run.waitForDialog(en(24), kFolderEdit), page);
+  EXPECT_EQ(itemText(page, kFolderEdit), u"C:\\changed meanwhile") << "a cancelled browser changes nothing";
+  typeInto(page, kFolderEdit, chosen);
+  press(page, kBrowse);
+  browser = run.waitForDialogBesides(page);
+  ASSERT_NE(browser, nullptr);
+  press(browser, IDOK);
+  ASSERT_EQ(run.waitForDialog(en(24), kFolderEdit), page);
+  EXPECT_TRUE(equalsIgnoreCase(itemText(page, kFolderEdit), chosen)) << utf16ToUtf8(itemText(page, kFolderEdit));
+  typeInto(page, kFolderEdit, folder_);
+  press(page, kOk);
+
+  page = run.waitForDialog(en(89), kFolderEdit);
+  ASSERT_NE(page, nullptr);
+  typeInto(page, kFolderEdit, menuFolder + u"\\Sub");
+  press(page, kBrowse);
+  browser = run.waitForDialogBesides(page);
+  ASSERT_NE(browser, nullptr);
+  press(browser, IDOK);
+  ASSERT_EQ(run.waitForDialog(en(89), kFolderEdit), page);
+  EXPECT_TRUE(equalsIgnoreCase(itemText(page, kFolderEdit), menuFolder + u"\\Sub"))
+      << "relative to the Programs menu: " << utf16ToUtf8(itemText(page, kFolderEdit));
+  press(page, kCancel);
+  EXPECT_EQ(run.waitForExit(), 1u);
+  removeTree(fromWide(programs) + u"\\" + menuFolder);
 }
 
 // An installed older version of the product, registered as the uninstaller expects.
