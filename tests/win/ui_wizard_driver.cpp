@@ -149,6 +149,12 @@ void setChecked(HWND dialog, int id, bool checked) {
 
 void press(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
+void answer(HWND box, int button) {
+  press(box, button);
+  eventually([box] { return !IsWindow(box); });
+  Sleep(kPollMs);
+}
+
 void chooseMenuEntry(HWND menu, int index) {
   // A tracked menu reads the keyboard messages of its thread, whichever window they name.
   for (int i = 0; i <= index; ++i) {

@@ -54,6 +54,18 @@ void typeInto(HWND dialog, int id, const std::u16string& text);
 void setChecked(HWND dialog, int id, bool checked);
 // Presses a button (nothing happens when it is disabled).
 void press(HWND dialog, int id);
+// Answers a message box with `button` and waits until it has gone, so that the page below
+// is out of the box's modal loop before it is driven again.
+void answer(HWND box, int button);
+// Polls `condition` every 50 ms for up to `timeoutMs`; its last value.
+template <typename Condition>
+bool eventually(Condition condition, DWORD timeoutMs = 5000) {
+  for (DWORD waited = 0; waited < timeoutMs; waited += 50) {
+    if (condition()) return true;
+    Sleep(50);
+  }
+  return condition();
+}
 // Picks the entry `index` (from 0) of an open popup menu with the keyboard.
 void chooseMenuEntry(HWND menu, int index);
 // Selects a list entry and tells the page, as a click on it would.

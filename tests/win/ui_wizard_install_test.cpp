@@ -274,7 +274,7 @@ TEST_F(WizardInstallTest, EveryPageOfEveryStyleShowsItsTemplateAndTexts) {
       EXPECT_EQ(itemText(box, 0xFFFF), en(1));
       EXPECT_EQ(itemText(box, IDCANCEL), en(49));
       EXPECT_TRUE(saveScreenshot(pictureOfScreenWindow(box), u"GreetingBox"));
-      press(box, IDOK);
+      answer(box, IDOK);
     } else {
       page = run.waitForDialog(en(65), kLink);
       ASSERT_NE(page, nullptr);

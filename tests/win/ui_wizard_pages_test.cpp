@@ -145,9 +145,9 @@ TEST_F(WizardPagesTest, AWrongPasswordWaitsShowsMessage102AndStays) {
     EXPECT_GE(GetTickCount() - pressed, 450u) << "no pause before the box";
     EXPECT_EQ(itemText(box, 0xFFFF), en(102));
     EXPECT_EQ(windowTextOf(box), en(21));
-    press(box, IDOK);
+    answer(box, IDOK);
     ASSERT_EQ(run.waitForDialog(en(75), kPasswordEdit), page);
-    EXPECT_EQ(itemText(page, kPasswordEdit), u"");  // cleared for the next try
+    EXPECT_TRUE(eventually([page] { return itemText(page, kPasswordEdit).empty(); })) << "not cleared for the next try";
   }
   typeInto(page, kPasswordEdit, u"Geheim 42");
   press(page, kOk);
@@ -243,7 +243,7 @@ TEST_F(WizardPagesTest, FolderPageStaysUntilTheFolderIsUsable) {
     ASSERT_NE(box, nullptr) << c.message;
     EXPECT_EQ(itemText(box, 0xFFFF), en(c.message));
     EXPECT_EQ(windowTextOf(box), en(21));
-    press(box, IDOK);
+    answer(box, IDOK);
     ASSERT_EQ(run.waitForDialog(en(24), kFolderEdit), page) << c.message;
   }
   EXPECT_FALSE(installed()) << "checking a folder creates nothing";
@@ -414,7 +414,7 @@ TEST_F(WizardPagesTest, QuestionsOfTheRunHaveTranslatedButtons) {
   EXPECT_EQ(windowTextOf(box), de(2));  // an older version is installed: go on?
   EXPECT_EQ(itemText(box, IDYES), de(79));
   EXPECT_EQ(itemText(box, IDNO), de(80));
-  press(box, IDNO);
+  answer(box, IDNO);
   EXPECT_EQ(run.waitForExit(), 1u);
   EXPECT_FALSE(installed());
   removeTree(old);

@@ -118,8 +118,7 @@ TEST_F(WizardViewerTest, PrintingWithoutAPrinterIsExplainedAndThePageStays) {
   while (HWND box = run.waitForMessageBox(texts.empty() ? 10000 : 1500)) {
     texts.push_back(itemText(box, 0xFFFF));
     if (texts.back().rfind(u"Failed to print.  ", 0) == 0) EXPECT_EQ(windowTextOf(box), u"Print");
-    press(box, IDOK);
-    for (int i = 0; i < 40 && IsWindow(box); ++i) Sleep(50);
+    answer(box, IDOK);
     if (texts.size() > 3) break;
   }
   ASSERT_FALSE(texts.empty()) << "no word about the missing printer";
