@@ -197,12 +197,29 @@ TEST_F(UninstallRuns, SilentUninstallLeavesTheMachineAsItWas) {
   std::u16string script = fromWide(temp, GetTempPathW(MAX_PATH, temp)) + u"delunins.bat";
   EXPECT_TRUE(waitUntil([&] { return !pathExists(script); }, kSelfDeleteLimit)) << "the script stayed";
 
+  // The empty parent of the product's key went too, unless a test beside this one uses it.
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    RegKey parent;
+    if (parent.open(root, std::u16string(u"Software\\Tessaron Uninstall Tests"), kRegOpenOnly, kRegAccessRead) !=
+        RegOpenResult::Failed) {
+      EXPECT_GT(parent.subkeyCount(), 0);
+    }
+  }
+
   MachineState after = captureMachineState();
-  // Other tests install and register products of their own meanwhile, and the search path
-  // is someone else's to compare.
-  std::vector<std::string> differences =
-      stateDifferences(before, after, {"CurrentVersion\\Uninstall\\", "Session Manager", "\\tessaron-tests"});
-  for (const std::string& line : differences) ADD_FAILURE() << line;
+  // Tests beside this one install, register and remove products of their own meanwhile,
+  // change the search path, and Wine keeps a few settings of its own.
+  const std::string ownName = utf16ToUtf8(installDir_.substr(installDir_.find_last_of(u' ') + 1));
+  auto othersActivity = [&](const std::string& line) {
+    for (const char* part : {"CurrentVersion\\Uninstall\\", "Session Manager", "\\tessaron-tests",
+                             "\\Temporary System Parameters"}) {
+      if (line.find(part) != std::string::npos) return true;
+    }
+    bool oneOfThisSuite = line.find("Tessaron Uninstall") != std::string::npos ||
+                          line.find("Tessaron Shared") != std::string::npos;
+    return oneOfThisSuite && line.find(ownName) == std::string::npos;
+  };
+  for (const std::string& line : stateDifferences(before, after, othersActivity)) ADD_FAILURE() << line;
 }
 
 TEST_F(UninstallRuns, FileHeldOpenKeepsTheProductUntilASecondRun) {

@@ -131,19 +131,13 @@ MachineState captureMachineState() {
 }
 
 std::vector<std::string> stateDifferences(const MachineState& before, const MachineState& after,
-                                          const std::vector<std::string>& ignored) {
-  auto isIgnored = [&](const std::string& line) {
-    for (const std::string& part : ignored) {
-      if (line.find(part) != std::string::npos) return true;
-    }
-    return false;
-  };
+                                          const std::function<bool(const std::string&)>& ignored) {
   std::vector<std::string> differences;
   for (const std::string& line : before.lines) {
-    if (!after.lines.count(line) && !isIgnored(line)) differences.push_back("- " + line);
+    if (!after.lines.count(line) && !ignored(line)) differences.push_back("- " + line);
   }
   for (const std::string& line : after.lines) {
-    if (!before.lines.count(line) && !isIgnored(line)) differences.push_back("+ " + line);
+    if (!before.lines.count(line) && !ignored(line)) differences.push_back("+ " + line);
   }
   return differences;
 }

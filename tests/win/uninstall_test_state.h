@@ -21,9 +21,9 @@ struct MachineState {
 MachineState captureMachineState();
 
 // Lines only in `before` ("- ...") or only in `after` ("+ ..."), leaving out those that
-// contain any of `ignored` (activity of other tests running beside this one).
+// `ignored` picks (activity of other tests running beside this one).
 std::vector<std::string> stateDifferences(const MachineState& before, const MachineState& after,
-                                          const std::vector<std::string>& ignored);
+                                          const std::function<bool(const std::string&)>& ignored);
 
 // Polls `done` every 100 ms until it holds or `limit` has passed; returns its last answer.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
