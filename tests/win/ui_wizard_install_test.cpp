@@ -186,7 +186,9 @@ TEST_F(WizardInstallTest, AnInteractiveInstallationPutsTheProductWhereASilentOne
     EXPECT_EQ(wizardTree[path].content, content) << utf16ToUtf8(path);
     EXPECT_EQ(wizardTree[path].attributes, file.attributes) << utf16ToUtf8(path);
     // The uninstaller and its data are written when installed; the product's files carry their own times.
-    if (path.rfind(u"\\uninstall\\", 0) != 0) EXPECT_EQ(wizardTree[path].time, file.time) << utf16ToUtf8(path);
+    if (path.rfind(u"\\uninstall\\", 0) != 0) {
+      EXPECT_EQ(wizardTree[path].time, file.time) << utf16ToUtf8(path);
+    }
   }
   EXPECT_EQ(registrationValue(name_, L"InstallLocation"), wizardFolder_);
   EXPECT_EQ(registrationValue(name_, L"ProductStartMenu"), u"Wizard Tests\\Sub");
@@ -280,7 +282,9 @@ TEST_F(WizardInstallTest, EveryPageOfEveryStyleShowsItsTemplateAndTexts) {
       ASSERT_NE(page, nullptr);
       photograph(page, templateName(WizardFamily::Greeting, style), style);
       EXPECT_EQ(itemText(page, kMainText), style == PageStyle::HeaderBand ? u"\r\n" + en(1) : en(1));
-      if (style == PageStyle::HeaderBand) EXPECT_EQ(itemText(page, kHeaderSubtitle), en(103));
+      if (style == PageStyle::HeaderBand) {
+        EXPECT_EQ(itemText(page, kHeaderSubtitle), en(103));
+      }
       press(page, kOk);
     }
 
@@ -296,7 +300,9 @@ TEST_F(WizardInstallTest, EveryPageOfEveryStyleShowsItsTemplateAndTexts) {
       page = run.waitForDialog(style == PageStyle::HeaderBand ? en(65) : en(expected.title), expected.control);
       ASSERT_NE(page, nullptr) << utf16ToUtf8(templateName(expected.family, style));
       photograph(page, templateName(expected.family, style), style);
-      if (style == PageStyle::HeaderBand) EXPECT_EQ(itemText(page, kHeaderSubtitle), en(expected.title));
+      if (style == PageStyle::HeaderBand) {
+        EXPECT_EQ(itemText(page, kHeaderSubtitle), en(expected.title));
+      }
       press(page, kOk);
     }
 

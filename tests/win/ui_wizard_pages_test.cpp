@@ -302,7 +302,7 @@ TEST_F(WizardPagesTest, BrowseTakesTheFolderChosenInTheSystemsBrowser) {
   InstallProject p = project();
   p.licenceTexts.clear();
   p.readmeTexts.clear();
-  std::u16string chosen = scratch_ + u"\Chosen";
+  std::u16string chosen = scratch_ + u"\\Chosen";
   CreateDirectoryW(wide(chosen), nullptr);
   wchar_t programs[MAX_PATH] = {};
   ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, programs)));
@@ -323,14 +323,14 @@ TEST_F(WizardPagesTest, BrowseTakesTheFolderChosenInTheSystemsBrowser) {
   HWND browser = run.waitForDialogBesides(page);
   ASSERT_NE(browser, nullptr);
   typeInto(page, kFolderEdit, u"C:\\changed meanwhile");
-  press(browser, IDCANCEL);
+  answer(browser, IDCANCEL);
   ASSERT_EQ(run.waitForDialog(en(24), kFolderEdit), page);
   EXPECT_EQ(itemText(page, kFolderEdit), u"C:\\changed meanwhile") << "a cancelled browser changes nothing";
   typeInto(page, kFolderEdit, chosen);
   press(page, kBrowse);
   browser = run.waitForDialogBesides(page);
   ASSERT_NE(browser, nullptr);
-  press(browser, IDOK);
+  answer(browser, IDOK);
   ASSERT_EQ(run.waitForDialog(en(24), kFolderEdit), page);
   EXPECT_TRUE(equalsIgnoreCase(itemText(page, kFolderEdit), chosen)) << utf16ToUtf8(itemText(page, kFolderEdit));
   typeInto(page, kFolderEdit, folder_);
@@ -342,7 +342,7 @@ TEST_F(WizardPagesTest, BrowseTakesTheFolderChosenInTheSystemsBrowser) {
   press(page, kBrowse);
   browser = run.waitForDialogBesides(page);
   ASSERT_NE(browser, nullptr);
-  press(browser, IDOK);
+  answer(browser, IDOK);
   ASSERT_EQ(run.waitForDialog(en(89), kFolderEdit), page);
   EXPECT_TRUE(equalsIgnoreCase(itemText(page, kFolderEdit), menuFolder + u"\\Sub"))
       << "relative to the Programs menu: " << utf16ToUtf8(itemText(page, kFolderEdit));

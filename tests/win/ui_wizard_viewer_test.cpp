@@ -117,7 +117,9 @@ TEST_F(WizardViewerTest, PrintingWithoutAPrinterIsExplainedAndThePageStays) {
   std::vector<std::u16string> texts;
   while (HWND box = run.waitForMessageBox(texts.empty() ? 10000 : 1500)) {
     texts.push_back(itemText(box, 0xFFFF));
-    if (texts.back().rfind(u"Failed to print.  ", 0) == 0) EXPECT_EQ(windowTextOf(box), u"Print");
+    if (texts.back().rfind(u"Failed to print.  ", 0) == 0) {
+      EXPECT_EQ(windowTextOf(box), u"Print");
+    }
     answer(box, IDOK);
     if (texts.size() > 3) break;
   }
