@@ -149,9 +149,9 @@ void setChecked(HWND dialog, int id, bool checked) {
 
 void press(HWND dialog, int id) { PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
-void answer(HWND box, int button) {
-  press(box, button);
-  eventually([box] { return !IsWindow(box); });
+void finish(HWND window, int button) {
+  press(window, button);
+  eventually([window] { return !IsWindow(window); });
   Sleep(kPollMs);
 }
 
@@ -172,8 +172,7 @@ void selectListEntry(HWND dialog, int id, int index) {
   Sleep(kPollMs);
 }
 
-std::u16string recognisedTemplate(HWND dialog, const std::u16string& licenceCaption,
-                                  const std::u16string& headerCaption) {
+std::u16string recognisedTemplate(HWND dialog, const std::u16string& licenceTitle) {
   std::u16string family;
   if (has(dialog, kLanguageList)) family = u"LanguageDlg";
   else if (has(dialog, kLink)) family = u"GreetingDlg";
@@ -184,8 +183,7 @@ std::u16string recognisedTemplate(HWND dialog, const std::u16string& licenceCapt
   else if (has(dialog, kViewer)) {
     bool header = has(dialog, kHeaderBand);
     std::u16string title = header ? itemText(dialog, kHeaderSubtitle) : windowTextOf(dialog);
-    family = title == licenceCaption ? u"LicenseDlg" : u"ReadmeDlg";
-    (void)headerCaption;
+    family = title == licenceTitle ? u"LicenseDlg" : u"ReadmeDlg";
   } else {
     return u"<unknown>";
   }

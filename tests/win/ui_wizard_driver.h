@@ -54,9 +54,10 @@ void typeInto(HWND dialog, int id, const std::u16string& text);
 void setChecked(HWND dialog, int id, bool checked);
 // Presses a button (nothing happens when it is disabled).
 void press(HWND dialog, int id);
-// Answers a message box with `button` and waits until it has gone, so that the page below
-// is out of the box's modal loop before it is driven again.
-void answer(HWND box, int button);
+// Presses a button that closes its window (a page, a box) and waits until the window has
+// gone, so that the next page found is not the one just left and the page below a box is
+// out of the box's modal loop before it is driven again.
+void finish(HWND window, int button);
 // Polls `condition` every 50 ms for up to `timeoutMs`; its last value.
 template <typename Condition>
 bool eventually(Condition condition, DWORD timeoutMs = 5000) {
@@ -72,10 +73,10 @@ void chooseMenuEntry(HWND menu, int index);
 void selectListEntry(HWND dialog, int id, int index);
 
 // The template a page was made from, recognised by its controls: the family by the
-// controls only it has (the licence and readme pages by their caption) and the style by
-// its picture strip, header band and white panel.
-std::u16string recognisedTemplate(HWND dialog, const std::u16string& licenceCaption,
-                                  const std::u16string& headerCaption);
+// controls only it has (the licence and readme pages by their title: the caption, or the
+// header subtitle in the header band style) and the style by its picture strip, header
+// band and white panel.
+std::u16string recognisedTemplate(HWND dialog, const std::u16string& licenceTitle);
 
 // The window as it is on the screen, once it has painted.
 WindowPicture pictureOfScreenWindow(HWND window);

@@ -101,14 +101,14 @@ void runGermanWizard(WizardRun& run, const std::u16string& folder) {
   HWND page = run.waitForDialog(en(94), kLanguageList);
   ASSERT_NE(page, nullptr) << "language page";
   selectListEntry(page, kLanguageList, static_cast<int>(kGerman));
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(de(65), kLink);
   ASSERT_NE(page, nullptr) << "greeting page";
   EXPECT_EQ(itemText(page, kMainText), de(1));
   EXPECT_EQ(itemText(page, kLink), u"de 105 <a href=\"https://example.invalid/\">site</a>");
   EXPECT_EQ(itemText(page, kOk), de(48));
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(de(44), kViewer);
   ASSERT_NE(page, nullptr) << "licence page";
@@ -116,13 +116,13 @@ void runGermanWizard(WizardRun& run, const std::u16string& folder) {
   EXPECT_EQ(itemText(page, kOk), de(45));
   EXPECT_EQ(itemText(page, kCancel), de(46));
   EXPECT_EQ(itemText(page, kViewer), u"Licence of the wizard product.\r\nRead it.");
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(de(50), kViewer);
   ASSERT_NE(page, nullptr) << "readme page";
   EXPECT_EQ(itemText(page, kMainText), de(51));
   EXPECT_EQ(itemText(page, kOk), de(48));
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(de(24), kFolderEdit);
   ASSERT_NE(page, nullptr) << "folder page";
@@ -132,7 +132,7 @@ void runGermanWizard(WizardRun& run, const std::u16string& folder) {
   EXPECT_EQ(itemText(page, kSpaceRequired), de(92) + u" " + formatByteSize(10 + 12 + 3000));
   typeInto(page, kFolderEdit, folder);
   EXPECT_EQ(itemText(page, kSpaceAvailable).rfind(de(93) + u" ", 0), 0u) << utf16ToUtf8(itemText(page, kSpaceAvailable));
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(de(89), kFolderEdit);
   ASSERT_NE(page, nullptr) << "Start-menu page";
@@ -140,7 +140,7 @@ void runGermanWizard(WizardRun& run, const std::u16string& folder) {
   EXPECT_EQ(itemText(page, kOk), de(90));
   EXPECT_EQ(itemText(page, kFolderEdit), u"Wizard Tests");
   typeInto(page, kFolderEdit, u"Wizard Tests\\Sub");
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(de(43), kStartProgram);
   ASSERT_NE(page, nullptr) << "summary page";
@@ -151,7 +151,7 @@ void runGermanWizard(WizardRun& run, const std::u16string& folder) {
   EXPECT_TRUE(itemChecked(page, kStartProgram));
   for (int box : {kOpenDocument, kOpenSecondDocument, kViewLog}) EXPECT_FALSE(itemVisible(page, box)) << box;
   setChecked(page, kStartProgram, false);
-  press(page, kOk);
+  finish(page, kOk);
 }
 
 TEST_F(WizardInstallTest, AnInteractiveInstallationPutsTheProductWhereASilentOneWould) {
@@ -236,7 +236,7 @@ void expectStyleOnScreen(HWND page, const WindowPicture& picture, PageStyle styl
 void photograph(HWND page, const std::u16string& expectedTemplate, PageStyle style) {
   Sleep(300);
   std::string name = utf16ToUtf8(expectedTemplate);
-  EXPECT_EQ(recognisedTemplate(page, en(44), en(65)), expectedTemplate);
+  EXPECT_EQ(recognisedTemplate(page, en(44)), expectedTemplate);
   WindowPicture picture = pictureOfScreenWindow(page);
   ASSERT_TRUE(looksPainted(picture)) << name;
   EXPECT_TRUE(saveScreenshot(picture, expectedTemplate)) << name;
@@ -267,7 +267,7 @@ TEST_F(WizardInstallTest, EveryPageOfEveryStyleShowsItsTemplateAndTexts) {
     }
     EXPECT_EQ(itemText(page, kOk), button + en(48));
     EXPECT_EQ(itemText(page, kCancel), button + en(49));
-    press(page, kOk);
+    finish(page, kOk);
 
     if (style == PageStyle::Plain) {
       HWND box = run.waitForMessageBox();
@@ -276,7 +276,7 @@ TEST_F(WizardInstallTest, EveryPageOfEveryStyleShowsItsTemplateAndTexts) {
       EXPECT_EQ(itemText(box, 0xFFFF), en(1));
       EXPECT_EQ(itemText(box, IDCANCEL), en(49));
       EXPECT_TRUE(saveScreenshot(pictureOfScreenWindow(box), u"GreetingBox"));
-      answer(box, IDOK);
+      finish(box, IDOK);
     } else {
       page = run.waitForDialog(en(65), kLink);
       ASSERT_NE(page, nullptr);
@@ -285,7 +285,7 @@ TEST_F(WizardInstallTest, EveryPageOfEveryStyleShowsItsTemplateAndTexts) {
       if (style == PageStyle::HeaderBand) {
         EXPECT_EQ(itemText(page, kHeaderSubtitle), en(103));
       }
-      press(page, kOk);
+      finish(page, kOk);
     }
 
     const struct {
@@ -303,7 +303,7 @@ TEST_F(WizardInstallTest, EveryPageOfEveryStyleShowsItsTemplateAndTexts) {
       if (style == PageStyle::HeaderBand) {
         EXPECT_EQ(itemText(page, kHeaderSubtitle), en(expected.title));
       }
-      press(page, kOk);
+      finish(page, kOk);
     }
 
     page = run.waitForDialog(style == PageStyle::HeaderBand ? en(65) : en(43), kStartProgram, 60000);
@@ -313,7 +313,7 @@ TEST_F(WizardInstallTest, EveryPageOfEveryStyleShowsItsTemplateAndTexts) {
     EXPECT_TRUE(itemVisible(page, kViewLog));
     EXPECT_FALSE(itemChecked(page, kViewLog));  // opening the log is never preset
     EXPECT_FALSE(GetDlgItem(page, kCancel));
-    press(page, kOk);
+    finish(page, kOk);
     EXPECT_EQ(run.waitForExit(), 1u);
 
     // The program box was left checked: the program was started in the installation folder.

@@ -71,7 +71,7 @@ TEST_F(WizardPagesTest, LanguagePageRetranslatesAtOnceAndCancelInstallsNothing) 
   selectListEntry(page, kLanguageList, 0);
   EXPECT_EQ(windowTextOf(page), en(94));
 
-  press(page, kCancel);
+  finish(page, kCancel);
   EXPECT_EQ(run.waitForExit(), 1u);
   EXPECT_FALSE(installed());
   EXPECT_FALSE(registered());
@@ -87,7 +87,7 @@ TEST_F(WizardPagesTest, OneLanguageShowsNoLanguagePage) {
   EXPECT_EQ(windowTextOf(first), en(65));
   EXPECT_TRUE(GetDlgItem(first, kLink));
   EXPECT_FALSE(GetDlgItem(first, kLanguageList));
-  press(first, kCancel);
+  finish(first, kCancel);
   EXPECT_EQ(run.waitForExit(), 1u);
 }
 
@@ -105,7 +105,7 @@ TEST_F(WizardPagesTest, CancelOnAnyPageEndsWithExitCodeOneAndNothingInstalled) {
     for (size_t i = 0; i <= cancelled; ++i) {
       HWND page = run.waitForDialog(en(pages[i].title), pages[i].control);
       ASSERT_NE(page, nullptr) << pages[i].title;
-      press(page, i == cancelled ? kCancel : kOk);
+      finish(page, i == cancelled ? kCancel : kOk);
     }
     EXPECT_EQ(run.waitForExit(), 1u);
     EXPECT_FALSE(installed());
@@ -119,14 +119,14 @@ TEST_F(WizardPagesTest, AWrongPasswordWaitsShowsMessage102AndStays) {
   WizardRun run(installer(p), u"");
   HWND page = run.waitForDialog(en(94), kLanguageList);
   ASSERT_NE(page, nullptr);
-  press(page, kOk);
+  finish(page, kOk);
   page = run.waitForDialog(en(65), kLink);
   ASSERT_NE(page, nullptr);
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(en(75), kPasswordEdit);
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(recognisedTemplate(page, en(44), en(65)), u"EnterPassword");
+  EXPECT_EQ(recognisedTemplate(page, en(44)), u"EnterPassword");
   EXPECT_EQ(itemText(page, kMainText), en(76));
   EXPECT_EQ(itemText(page, kPasswordLabel), en(27));
   EXPECT_EQ(itemText(page, kOk), u"OK");
@@ -145,12 +145,12 @@ TEST_F(WizardPagesTest, AWrongPasswordWaitsShowsMessage102AndStays) {
     EXPECT_GE(GetTickCount() - pressed, 450u) << "no pause before the box";
     EXPECT_EQ(itemText(box, 0xFFFF), en(102));
     EXPECT_EQ(windowTextOf(box), en(21));
-    answer(box, IDOK);
+    finish(box, IDOK);
     ASSERT_EQ(run.waitForDialog(en(75), kPasswordEdit), page);
     EXPECT_TRUE(eventually([page] { return itemText(page, kPasswordEdit).empty(); })) << "not cleared for the next try";
   }
   typeInto(page, kPasswordEdit, u"Geheim 42");
-  press(page, kOk);
+  finish(page, kOk);
   EXPECT_NE(run.waitForDialog(en(44), kViewer), nullptr) << "the licence page follows a match";
 }
 
@@ -158,10 +158,10 @@ TEST_F(WizardPagesTest, AWrongPasswordWaitsShowsMessage102AndStays) {
 HWND openLicencePage(WizardRun& run) {
   HWND page = run.waitForDialog(en(94), kLanguageList);
   if (!page) return nullptr;
-  press(page, kOk);
+  finish(page, kOk);
   page = run.waitForDialog(en(65), kLink);
   if (!page) return nullptr;
-  press(page, kOk);
+  finish(page, kOk);
   return run.waitForDialog(en(44), kViewer);
 }
 
@@ -176,7 +176,7 @@ TEST_F(WizardPagesTest, ReadToTheEndEnablesAcceptOnlyOnceTheLastLineWasShown) {
   HWND page = openLicencePage(run);
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(itemEnabled(page, kOk)) << "a licence that fits is read at once";
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(en(44), kViewer);
   ASSERT_NE(page, nullptr);
@@ -193,7 +193,7 @@ TEST_F(WizardPagesTest, ReadToTheEndEnablesAcceptOnlyOnceTheLastLineWasShown) {
   SendMessageW(viewer, WM_VSCROLL, SB_TOP, 0);
   EXPECT_TRUE(itemEnabled(page, kOk)) << "scrolling back keeps the licence accepted";
   EXPECT_EQ(run.waitForDialog(en(44), kViewer), page) << "Enter accepted the licence";
-  press(page, kCancel);  // decline
+  finish(page, kCancel);  // decline
   EXPECT_EQ(run.waitForExit(), 1u);
   EXPECT_FALSE(installed());
 }
@@ -208,10 +208,10 @@ TEST_F(WizardPagesTest, FolderPageStaysUntilTheFolderIsUsable) {
   WizardRun run(installer(p), u"");
   HWND page = run.waitForDialog(en(94), kLanguageList);
   ASSERT_NE(page, nullptr);
-  press(page, kOk);
+  finish(page, kOk);
   page = run.waitForDialog(en(65), kLink);
   ASSERT_NE(page, nullptr);
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(en(24), kFolderEdit);
   ASSERT_NE(page, nullptr);
@@ -243,16 +243,16 @@ TEST_F(WizardPagesTest, FolderPageStaysUntilTheFolderIsUsable) {
     ASSERT_NE(box, nullptr) << c.message;
     EXPECT_EQ(itemText(box, 0xFFFF), en(c.message));
     EXPECT_EQ(windowTextOf(box), en(21));
-    answer(box, IDOK);
+    finish(box, IDOK);
     ASSERT_EQ(run.waitForDialog(en(24), kFolderEdit), page) << c.message;
   }
   EXPECT_FALSE(installed()) << "checking a folder creates nothing";
 
   typeInto(page, kFolderEdit, u"  " + folder_ + u"\\\\");
-  press(page, kOk);
+  finish(page, kOk);
   page = run.waitForDialog(en(43), kStartProgram, 60000);
   ASSERT_NE(page, nullptr);
-  press(page, kOk);
+  finish(page, kOk);
   EXPECT_EQ(run.waitForExit(), 1u);
   EXPECT_EQ(fileText(folder_ + u"\\readme.txt"), "Read me.\r\n");
 }
@@ -266,7 +266,7 @@ TEST_F(WizardPagesTest, StartMenuNamesAreCheckedAsTheyAreTyped) {
   for (auto [title, control] : {std::pair{94, kLanguageList}, std::pair{65, kLink}}) {
     HWND page = run.waitForDialog(en(title), control);
     ASSERT_NE(page, nullptr);
-    press(page, kOk);
+    finish(page, kOk);
   }
   HWND page = run.waitForDialog(en(89), kFolderEdit);
   ASSERT_NE(page, nullptr);
@@ -283,10 +283,10 @@ TEST_F(WizardPagesTest, StartMenuNamesAreCheckedAsTheyAreTyped) {
   press(page, kOk);  // disabled: the page stays
   EXPECT_EQ(run.waitForDialog(en(89), kFolderEdit), page);
   typeInto(page, kFolderEdit, u"Tools\\Sub");
-  press(page, kOk);
+  finish(page, kOk);
   page = run.waitForDialog(en(43), kStartProgram, 60000);
   ASSERT_NE(page, nullptr);
-  press(page, kOk);
+  finish(page, kOk);
   EXPECT_EQ(run.waitForExit(), 1u);
   HKEY key = nullptr;
   std::u16string path = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + name_;
@@ -313,7 +313,7 @@ TEST_F(WizardPagesTest, BrowseTakesTheFolderChosenInTheSystemsBrowser) {
   for (auto [title, control] : {std::pair{94, kLanguageList}, std::pair{65, kLink}}) {
     HWND page = run.waitForDialog(en(title), control);
     ASSERT_NE(page, nullptr);
-    press(page, kOk);
+    finish(page, kOk);
   }
 
   HWND page = run.waitForDialog(en(24), kFolderEdit);
@@ -323,18 +323,18 @@ TEST_F(WizardPagesTest, BrowseTakesTheFolderChosenInTheSystemsBrowser) {
   HWND browser = run.waitForDialogBesides(page);
   ASSERT_NE(browser, nullptr);
   typeInto(page, kFolderEdit, u"C:\\changed meanwhile");
-  answer(browser, IDCANCEL);
+  finish(browser, IDCANCEL);
   ASSERT_EQ(run.waitForDialog(en(24), kFolderEdit), page);
   EXPECT_EQ(itemText(page, kFolderEdit), u"C:\\changed meanwhile") << "a cancelled browser changes nothing";
   typeInto(page, kFolderEdit, chosen);
   press(page, kBrowse);
   browser = run.waitForDialogBesides(page);
   ASSERT_NE(browser, nullptr);
-  answer(browser, IDOK);
+  finish(browser, IDOK);
   ASSERT_EQ(run.waitForDialog(en(24), kFolderEdit), page);
   EXPECT_TRUE(equalsIgnoreCase(itemText(page, kFolderEdit), chosen)) << utf16ToUtf8(itemText(page, kFolderEdit));
   typeInto(page, kFolderEdit, folder_);
-  press(page, kOk);
+  finish(page, kOk);
 
   page = run.waitForDialog(en(89), kFolderEdit);
   ASSERT_NE(page, nullptr);
@@ -342,11 +342,11 @@ TEST_F(WizardPagesTest, BrowseTakesTheFolderChosenInTheSystemsBrowser) {
   press(page, kBrowse);
   browser = run.waitForDialogBesides(page);
   ASSERT_NE(browser, nullptr);
-  answer(browser, IDOK);
+  finish(browser, IDOK);
   ASSERT_EQ(run.waitForDialog(en(89), kFolderEdit), page);
   EXPECT_TRUE(equalsIgnoreCase(itemText(page, kFolderEdit), menuFolder + u"\\Sub"))
       << "relative to the Programs menu: " << utf16ToUtf8(itemText(page, kFolderEdit));
-  press(page, kCancel);
+  finish(page, kCancel);
   EXPECT_EQ(run.waitForExit(), 1u);
   removeTree(fromWide(programs) + u"\\" + menuFolder);
 }
@@ -379,7 +379,7 @@ TEST_F(WizardPagesTest, MustUninstallPageOffersTheOlderVersionsUninstaller) {
                                 std::pair{50, kViewer}}) {
     HWND page = run.waitForDialog(en(title), control);
     ASSERT_NE(page, nullptr) << title;
-    press(page, kOk);
+    finish(page, kOk);
   }
   HWND page = run.waitForDialog(en(0), kMainText);
   ASSERT_NE(page, nullptr);
@@ -387,7 +387,7 @@ TEST_F(WizardPagesTest, MustUninstallPageOffersTheOlderVersionsUninstaller) {
   EXPECT_EQ(itemText(page, kOk), en(110));
   EXPECT_EQ(itemText(page, kCancel), en(104));
   EXPECT_TRUE(saveScreenshot(pictureOfScreenWindow(page), u"MustUninstall"));
-  press(page, kCancel);
+  finish(page, kCancel);
   EXPECT_EQ(run.waitForExit(), 1u);
   Sleep(300);
   EXPECT_EQ(fileText(old + u"\\uninstalled.txt"), "<missing>");
@@ -403,18 +403,18 @@ TEST_F(WizardPagesTest, QuestionsOfTheRunHaveTranslatedButtons) {
   HWND page = run.waitForDialog(en(94), kLanguageList);
   ASSERT_NE(page, nullptr);
   selectListEntry(page, kLanguageList, static_cast<int>(kGerman));
-  press(page, kOk);
+  finish(page, kOk);
   for (auto [title, control] : {std::pair{65, kLink}, std::pair{44, kViewer}, std::pair{50, kViewer}}) {
     page = run.waitForDialog(de(title), control);
     ASSERT_NE(page, nullptr) << title;
-    press(page, kOk);
+    finish(page, kOk);
   }
   HWND box = run.waitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(windowTextOf(box), de(2));  // an older version is installed: go on?
   EXPECT_EQ(itemText(box, IDYES), de(79));
   EXPECT_EQ(itemText(box, IDNO), de(80));
-  answer(box, IDNO);
+  finish(box, IDNO);
   EXPECT_EQ(run.waitForExit(), 1u);
   EXPECT_FALSE(installed());
   removeTree(old);

@@ -54,10 +54,10 @@ class WizardViewerTest : public ::testing::Test {
   void openMenuAndChoose(WizardRun& run, MenuEntry entry) {
     HWND page = run.waitForDialog(en(94), kLanguageList);
     ASSERT_NE(page, nullptr);
-    press(page, kOk);
+    finish(page, kOk);
     page = run.waitForDialog(en(65), kLink);
     ASSERT_NE(page, nullptr);
-    press(page, kOk);
+    finish(page, kOk);
     page_ = run.waitForDialog(en(44), kViewer);
     ASSERT_NE(page_, nullptr);
     HWND viewer = GetDlgItem(page_, kViewer);
@@ -100,7 +100,7 @@ TEST_F(WizardViewerTest, SaveAsWritesTheDocumentAsRichText) {
   if (!field) field = GetDlgItem(dialog, 1152);
   ASSERT_NE(field, nullptr);
   SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(saved)));
-  press(dialog, IDOK);
+  finish(dialog, IDOK);
   std::string written = "<missing>";
   for (int i = 0; i < 60 && written == "<missing>"; ++i, Sleep(50)) written = fileText(saved + u".rtf");
   EXPECT_EQ(written.rfind("{\\rtf", 0), 0u) << written;
@@ -120,13 +120,13 @@ TEST_F(WizardViewerTest, PrintingWithoutAPrinterIsExplainedAndThePageStays) {
     if (texts.back().rfind(u"Failed to print.  ", 0) == 0) {
       EXPECT_EQ(windowTextOf(box), u"Print");
     }
-    answer(box, IDOK);
+    finish(box, IDOK);
     if (texts.size() > 3) break;
   }
   ASSERT_FALSE(texts.empty()) << "no word about the missing printer";
   EXPECT_LE(texts.size(), 2u);
   EXPECT_EQ(run.waitForDialog(en(44), kViewer), page_) << "the page stays";
-  press(page_, kCancel);
+  finish(page_, kCancel);
   EXPECT_EQ(run.waitForExit(), 1u);
 }
 
