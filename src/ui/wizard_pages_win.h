@@ -1,5 +1,5 @@
 // The installation's pages as the wizard's dialogs: the InstallerPages the sequence asks
-// for, each page in the style the product chose for it.
+// for, each page in the style the product chose for it. A silent run shows none of them.
 #pragma once
 
 #include "engine/installer_pages.h"

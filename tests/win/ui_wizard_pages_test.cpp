@@ -113,6 +113,27 @@ TEST_F(WizardPagesTest, CancelOnAnyPageEndsWithExitCodeOneAndNothingInstalled) {
   }
 }
 
+TEST_F(WizardPagesTest, ASilentRunShowsNoPageEvenWhereTheProductAsksForOne) {
+  InstallProject p = project();
+  p.productFlags |= kFirstShowGreeting;  // the greeting even in unattended runs
+  EngineRun greeted = runEngine(installer(p), u"/silent");
+  ASSERT_FALSE(greeted.timedOut);
+  EXPECT_EQ(greeted.exitCode, 1u);
+  EXPECT_TRUE(greeted.boxTexts.empty());
+  EXPECT_EQ(fileText(folder_ + u"\\readme.txt"), "Read me.\r\n");
+  removeTree(folder_);
+  forgetProduct(name_);
+
+  // A password cannot be typed in a silent run: the installation stops before anything.
+  p.installPassword = u"Geheim";
+  EngineRun guarded = runEngine(installer(p), u"/silent");
+  ASSERT_FALSE(guarded.timedOut);
+  EXPECT_EQ(guarded.exitCode, 1u);
+  EXPECT_TRUE(guarded.boxTexts.empty());
+  EXPECT_FALSE(installed());
+  EXPECT_FALSE(registered());
+}
+
 TEST_F(WizardPagesTest, AWrongPasswordWaitsShowsMessage102AndStays) {
   InstallProject p = project();
   p.installPassword = u"Geheim 42";
