@@ -372,6 +372,26 @@ TEST_F(WizardPagesTest, BrowseTakesTheFolderChosenInTheSystemsBrowser) {
   removeTree(fromWide(programs) + u"\\" + menuFolder);
 }
 
+TEST_F(WizardPagesTest, ClosingTheSummaryPageClearsEveryChoice) {
+  InstallProject p = project();
+  p.productFlags = combineOptionWords(kFirstCreateUninstaller, kSecondCompareVersions | kSecondSkipGreeting);
+  p.licenceTexts.clear();
+  p.readmeTexts.clear();
+  p.extra.programOnExit = u"cmd.exe /c echo started>started.txt";
+  WizardRun run(installer(p), u"");
+  HWND page = run.waitForDialog(en(94), kLanguageList);
+  ASSERT_NE(page, nullptr);
+  finish(page, kOk);
+  page = run.waitForDialog(en(43), kStartProgram, 60000);
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(itemChecked(page, kStartProgram));
+  PostMessageW(page, WM_CLOSE, 0, 0);
+  EXPECT_EQ(run.waitForExit(), 1u);
+  Sleep(500);
+  EXPECT_EQ(fileText(folder_ + u"\\readme.txt"), "Read me.\r\n");
+  EXPECT_EQ(fileText(folder_ + u"\\started.txt"), "<missing>") << "closed: the program is not started";
+}
+
 // An installed older version of the product, registered as the uninstaller expects.
 void registerOlderVersion(const std::u16string& product, const std::u16string& folder) {
   CreateDirectoryW(wide(folder), nullptr);
