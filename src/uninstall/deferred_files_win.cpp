@@ -211,14 +211,21 @@ bool writeRebootMarker(const std::u16string& installFolder) {
 }
 
 bool writeSelfDeleteScript(const std::u16string& installLocation, const std::u16string& uninstallSubdir) {
-  std::u16string scriptPath = temporaryFolder() + u"delunins.bat";
+  // The name is claimed with CREATE_NEW: a script of another uninstaller that is still
+  // running must not be overwritten under it.
+  std::u16string scriptPath;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (unsigned attempt = 1; attempt <= kSelfDeleteScriptAttempts && file == INVALID_HANDLE_VALUE; ++attempt) {
+    scriptPath = temporaryFolder() + selfDeleteScriptName(attempt);
+    file = CreateFileW(wide(scriptPath), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (file == INVALID_HANDLE_VALUE) return false;
   std::u16string text = selfDeleteScriptText(ownModulePath(), installLocation, uninstallSubdir, scriptPath);
   const OsVersionRecord& os = OperatingSystemInfo::get();
   std::string bytes = chooseBatchEncoding(text, os.majorVersion, os.minorVersion) == BatchEncoding::Utf8
                           ? utf16ToUtf8(kBatchUtf8CodePageLine + text)
                           : utf16ToCp1252(kBatchCp1252CodePageLine + text);
-  HANDLE file = CreateFileW(wide(scriptPath), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
   bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
   CloseHandle(file);

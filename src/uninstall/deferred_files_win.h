@@ -38,7 +38,8 @@ void forgetPendingDeletions(const std::set<std::string>& files, bool atInstallat
 // reboot.dat in the installation folder, deleted again at the next system start.
 bool writeRebootMarker(const std::u16string& installFolder);
 
-// Writes delunins.bat into the temporary folder and starts it hidden; it removes the
+// Writes delunins.bat (or, while another uninstaller's script holds that name, the next
+// free selfDeleteScriptName) into the temporary folder and starts it hidden; it removes the
 // running uninstaller and the emptied folders once the uninstaller has ended.
 bool writeSelfDeleteScript(const std::u16string& installLocation, const std::u16string& uninstallSubdir);
 

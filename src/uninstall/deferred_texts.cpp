@@ -17,6 +17,13 @@ std::optional<std::string> withWininitEntry(const std::string& ini, const std::s
   return updated;
 }
 
+std::u16string selfDeleteScriptName(unsigned attempt) {
+  if (attempt <= 1) return u"delunins.bat";
+  std::u16string name = u"delunins";
+  for (char c : std::to_string(attempt)) name += static_cast<char16_t>(c);
+  return name + u".bat";
+}
+
 std::u16string selfDeleteScriptText(std::u16string_view uninstallerPath, std::u16string_view installLocation,
                                     std::u16string_view uninstallSubdir, std::u16string_view scriptPath) {
   std::u16string text = formatText(u":Repeat\r\ndel \"%s\"\r\nif exist \"%s\" goto Repeat\r\n",

@@ -15,6 +15,12 @@ namespace tessaron {
 std::optional<std::string> withWininitEntry(const std::string& ini, const std::string& name,
                                             const std::string& value);
 
+// The script's file name in the temporary folder: "delunins.bat" first; while another
+// uninstaller's script still holds that name (two uninstallations ending together), the
+// next attempts take "delunins2.bat", "delunins3.bat" and so on.
+std::u16string selfDeleteScriptName(unsigned attempt);
+constexpr unsigned kSelfDeleteScriptAttempts = 100;
+
 // The lines of delunins.bat: delete the uninstaller until it is gone (it is still running
 // when the script starts), wait, remove the uninstall sub-folders from the deepest up (at
 // most 50) and the installation folder if they are empty, then the script itself.

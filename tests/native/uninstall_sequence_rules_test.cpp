@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "uninstall/uninstall_auto_close.h"
+#include "uninstall/deferred_texts.h"
 #include "uninstall/uninstall_closing.h"
 #include "uninstall/uninstall_folder_rules.h"
 #include "uninstall/uninstall_settings.h"
@@ -223,6 +224,12 @@ TEST(UninstallSettingsRules, PathVariablesSeeTheInstallationsFolders) {
   EXPECT_TRUE(session.allUsers && session.product64Bit);
   settings.uninstallSubdir.clear();
   EXPECT_EQ(uninstallFolderOf(settings), u"C:\\Apps\\Q");
+}
+
+TEST(SelfDeleteScript, TheUsualNameFirstThenNumberedOnesWhileItIsTaken) {
+  EXPECT_EQ(selfDeleteScriptName(1), u"delunins.bat");
+  EXPECT_EQ(selfDeleteScriptName(2), u"delunins2.bat");
+  EXPECT_EQ(selfDeleteScriptName(kSelfDeleteScriptAttempts), u"delunins100.bat");
 }
 
 }  // namespace

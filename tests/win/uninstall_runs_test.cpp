@@ -193,9 +193,18 @@ TEST_F(UninstallRuns, SilentUninstallLeavesTheMachineAsItWas) {
   EXPECT_EQ(fileText(scratch_ + u"\\batch2.txt"), "last " + utf16ToUtf8(installDir_) + "\r\n");
   EXPECT_EQ(systemPath().find(installDir_), std::u16string::npos);
   expectSelfDeleted();
+  // The script removes itself last (its name may carry a number while another
+  // uninstaller's script holds the plain one).
   wchar_t temp[MAX_PATH];
-  std::u16string script = fromWide(temp, GetTempPathW(MAX_PATH, temp)) + u"delunins.bat";
-  EXPECT_TRUE(waitUntil([&] { return !pathExists(script); }, kSelfDeleteLimit)) << "the script stayed";
+  std::u16string scripts = fromWide(temp, GetTempPathW(MAX_PATH, temp)) + u"delunins*.bat";
+  auto noScriptLeft = [&] {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide(scripts), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    FindClose(search);
+    return false;
+  };
+  EXPECT_TRUE(waitUntil(noScriptLeft, kSelfDeleteLimit)) << "the script stayed";
 
   // The empty parent of the product's key went too, unless a test beside this one uses it.
   for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
