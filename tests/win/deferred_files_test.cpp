@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "engine_process.h"
+#include "test_installers.h"
 #include "platform/registry_key_win.h"
 #include "platform/win_text_win.h"
 #include "uninstall/deferred_files_win.h"
@@ -14,25 +15,8 @@
 namespace tessaron::testing {
 namespace {
 
-constexpr char16_t kSessionManager[] = u"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-
-std::vector<std::u16string> pendingOperations() {
-  RegKey key;
-  key.open(HKEY_LOCAL_MACHINE, std::u16string(kSessionManager), kRegOpenOnly, KEY_QUERY_VALUE);
-  std::optional<RegistryValue> value = key.readValue(u"PendingFileRenameOperations");
-  std::vector<std::u16string> entries;
-  if (!value) return entries;
-  std::u16string list(reinterpret_cast<const char16_t*>(value->data.data()), value->data.size() / 2);
-  for (const std::string& entry : splitMultiString(utf16ToUtf8(list))) entries.push_back(utf8ToUtf16(entry));
-  return entries;
-}
-
-void setPendingOperations(const std::vector<std::u16string>& entries) {
-  RegKey key;
-  key.open(HKEY_LOCAL_MACHINE, std::u16string(kSessionManager), kRegOpenOnly, KEY_SET_VALUE);
-  if (entries.empty()) key.deleteValue(u"PendingFileRenameOperations");
-  else key.writeStrings(u"PendingFileRenameOperations", entries);
-}
+std::vector<std::u16string> pendingOperations() { return pendingFileOperations(); }
+void setPendingOperations(const std::vector<std::u16string>& entries) { setPendingFileOperations(entries); }
 
 bool listed(const std::vector<std::u16string>& entries, const std::u16string& path) {
   for (const std::u16string& entry : entries) {
@@ -48,12 +32,12 @@ void writeText(const std::u16string& path, const char* text) {
 
 class DeferredFiles : public ::testing::Test {
  protected:
+  // Tests run side by side: each has its own folder and removes only its own pending entries.
   void SetUp() override {
-    saved_ = pendingOperations();
-    folder_ = makeScratchFolder(u"deferred");
+    folder_ = makeScratchFolder(u"deferred-" +
+                                asciiToUtf16(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   }
-  void TearDown() override { setPendingOperations(saved_); }
-  std::vector<std::u16string> saved_;
+  void TearDown() override { forgetPendingOperationsUnder(folder_); }
   std::u16string folder_;
 };
 
@@ -100,7 +84,7 @@ TEST_F(DeferredFiles, MovesNowOrAtTheNextStart) {
   EXPECT_TRUE(moveFile(source, target, kMoveAtReboot));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BUSY));
   EXPECT_TRUE(listed(pendingOperations(), target));
-  setPendingOperations(saved_);
+  forgetPendingOperationsUnder(folder_);
   EXPECT_TRUE(moveFile(source, target, 0));  // replaces the existing target now
   std::vector<unsigned char> moved = readWholeFile(target);
   EXPECT_EQ(std::string(moved.begin(), moved.end()), "new");
@@ -114,7 +98,12 @@ TEST_F(DeferredFiles, MovesNowOrAtTheNextStart) {
 TEST_F(DeferredFiles, ForgetsOnlyTheOperationsOnGivenFiles) {
   std::u16string installed = folder_ + u"\\installed.dll";
   std::u16string unrelated = folder_ + u"\\unrelated.dll";
-  setPendingOperations({u"\\??\\" + installed, u"", u"\\??\\" + unrelated, u""});
+  std::vector<std::u16string> entries = pendingOperations();
+  for (const std::u16string& path : {installed, unrelated}) {
+    entries.push_back(u"\\??\\" + path);
+    entries.push_back(u"");
+  }
+  setPendingOperations(entries);
   std::string key = utf16ToAnsi(installed);
   for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   forgetPendingDeletions({key}, false);

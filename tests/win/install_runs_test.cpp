@@ -15,25 +15,26 @@
 namespace tessaron::testing {
 namespace {
 
-constexpr char16_t kProduct[] = u"Run Kinds Test";
-
 class InstallRuns : public ::testing::Test {
  protected:
+  // CTest runs the tests of this suite side by side: each has a product and folder of its own.
   void SetUp() override {
-    forgetProduct(kProduct);
-    root_ = makeScratchFolder(u"runs");
+    std::u16string test = asciiToUtf16(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    product_ = u"Run Kinds Test " + test;
+    forgetProduct(product_);
+    root_ = makeScratchFolder(u"runs-" + test);
     removeTree(root_);
     CreateDirectoryW(wide(root_), nullptr);
     installDir_ = root_ + u"\\app";
   }
   void TearDown() override {
     removeTree(root_);
-    forgetProduct(kProduct);
+    forgetProduct(product_);
   }
 
   // Installs `version` with /a; the Upgrade and Reinstall batches leave a marker file each.
   EngineRun install(const std::u16string& version, const std::string& noDowngradeBelow = "") {
-    InstallProject project = testProject(kProduct, version, installDir_);
+    InstallProject project = testProject(product_, version, installDir_);
     project.productFlags2 |= 0x1;  // the Reinstall batch only when the same version is installed again
     project.noDowngradeBelow = noDowngradeBelow;
     project.upgradeBatch = u"echo %OldVersion%> \"%InstallDir%\\upgraded.txt\"";
@@ -53,6 +54,7 @@ class InstallRuns : public ::testing::Test {
     return exists;
   }
 
+  std::u16string product_;
   std::u16string root_;
   std::u16string installDir_;
 };
@@ -67,7 +69,7 @@ TEST_F(InstallRuns, EachRunKindRunsItsBatches) {
   // output is in it.
   std::string log = fileText(installDir_ + u"\\uninstall\\Install.log");
   EXPECT_EQ(log.substr(0, 3), "\xEF\xBB\xBF");
-  const std::string headerLines[] = {"Installation log for: Run Kinds Test\r\n",
+  const std::string headerLines[] = {"Installation log for: " + utf16ToUtf8(product_) + "\r\n",
                                      "Install location: " + utf16ToUtf8(installDir_) + "\r\n",
                                      "Installer version: 39.0.1\r\n", "Product version: 1.0\r\n",
                                      "Operating system: WINE "};
@@ -106,20 +108,12 @@ TEST_F(InstallRuns, DowngradeLimitRefusesOlderVersionsWithMessage106) {
   EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "1.10");
 }
 
-std::vector<std::u16string> pendingOperations() {
-  RegKey key;
-  key.open(HKEY_LOCAL_MACHINE, std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Session Manager"), kRegOpenOnly,
-           KEY_QUERY_VALUE);
-  return key.readStrings(u"PendingFileRenameOperations");
-}
-
 TEST_F(InstallRuns, FileHeldOpenIsReplacedAtTheNextStart) {
-  std::vector<std::u16string> saved = pendingOperations();
   install(u"1.0");
   std::u16string target = installDir_ + u"\\app.txt";
   HANDLE lock = CreateFileW(wide(target), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-  InstallProject project = testProject(kProduct, u"1.1", installDir_);
+  InstallProject project = testProject(product_, u"1.1", installDir_);
   project.productFlags |= kFirstReplaceInUseFiles;
   // The reboot is asked for even in an automatic run, and the test says no: a restart
   // would end every program of the test prefix.
@@ -131,7 +125,7 @@ TEST_F(InstallRuns, FileHeldOpenIsReplacedAtTheNextStart) {
   CloseHandle(lock);
   ASSERT_FALSE(run.timedOut);
 
-  std::vector<std::u16string> pending = pendingOperations();
+  std::vector<std::u16string> pending = pendingFileOperations();
   bool registered = false;
   std::u16string temporary;
   for (size_t i = 0; i + 1 < pending.size(); i += 2) {
@@ -141,7 +135,9 @@ TEST_F(InstallRuns, FileHeldOpenIsReplacedAtTheNextStart) {
     }
   }
   EXPECT_TRUE(registered);
-  ASSERT_EQ(run.boxTexts.size(), 1u);  // the reboot question
+  bool askedToRestart = false;  // answered No above
+  for (const std::u16string& text : run.boxTexts) askedToRestart |= text.find(u"Restart Windows now") == 0;
+  EXPECT_TRUE(askedToRestart);
   EXPECT_NE(temporary.find(u"\\QXT"), std::u16string::npos);
   EXPECT_EQ(fileText(temporary), "1.1");  // the new content waits beside the target
   EXPECT_EQ(fileText(target), "1.0");
@@ -149,11 +145,7 @@ TEST_F(InstallRuns, FileHeldOpenIsReplacedAtTheNextStart) {
   EXPECT_NE(log.find("\"" + utf16ToUtf8(target) + "\" was successfully registered for replacement."), std::string::npos);
   EXPECT_EQ(log.find("*** FAILURE SUMMARY ***"), std::string::npos);
 
-  RegKey key;
-  key.open(HKEY_LOCAL_MACHINE, std::u16string(u"SYSTEM\\CurrentControlSet\\Control\\Session Manager"), kRegOpenOnly,
-           KEY_SET_VALUE);
-  if (saved.empty()) key.deleteValue(u"PendingFileRenameOperations");
-  else key.writeStrings(u"PendingFileRenameOperations", saved);
+  forgetPendingOperationsUnder(root_);
 }
 
 }  // namespace

@@ -79,6 +79,70 @@ void removeTree(const std::u16string& folder) {
   SHFileOperationW(&operation);
 }
 
+namespace {
+constexpr char16_t kSessionManager[] = u"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+constexpr wchar_t kPendingValue[] = L"PendingFileRenameOperations";
+}  // namespace
+
+std::vector<std::u16string> pendingFileOperations() {
+  std::vector<std::u16string> entries;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(std::u16string(kSessionManager)), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    return entries;
+  }
+  DWORD size = 0;
+  std::u16string list;
+  if (RegQueryValueExW(key, kPendingValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS && size >= 2) {
+    list.resize(size / 2);
+    RegQueryValueExW(key, kPendingValue, nullptr, nullptr, reinterpret_cast<BYTE*>(list.data()), &size);
+  }
+  RegCloseKey(key);
+  if (list.size() >= 2 && list[list.size() - 1] == 0 && list[list.size() - 2] == 0) list.pop_back();
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(u'\0', start);
+    if (end == std::u16string::npos) end = list.size();
+    entries.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return entries;
+}
+
+void setPendingFileOperations(const std::vector<std::u16string>& entries) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wide(std::u16string(kSessionManager)), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+    return;
+  }
+  if (entries.empty()) {
+    RegDeleteValueW(key, kPendingValue);
+  } else {
+    std::u16string list;
+    for (const std::u16string& entry : entries) list += entry + u'\0';
+    list += u'\0';
+    RegSetValueExW(key, kPendingValue, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(list.data()),
+                   static_cast<DWORD>(list.size() * 2));
+  }
+  RegCloseKey(key);
+}
+
+void forgetPendingOperationsUnder(const std::u16string& folder) {
+  auto under = [&](const std::u16string& entry) {
+    std::u16string upperEntry = entry, upperFolder = folder;
+    for (char16_t& c : upperEntry) c = foldToUpper(c);
+    for (char16_t& c : upperFolder) c = foldToUpper(c);
+    return !upperFolder.empty() && upperEntry.find(upperFolder) != std::u16string::npos;
+  };
+  std::vector<std::u16string> entries = pendingFileOperations();
+  if (entries.size() % 2) entries.emplace_back();
+  std::vector<std::u16string> kept;
+  for (size_t i = 0; i < entries.size(); i += 2) {
+    if (under(entries[i]) || under(entries[i + 1])) continue;
+    kept.push_back(entries[i]);
+    kept.push_back(entries[i + 1]);
+  }
+  if (kept.size() != entries.size()) setPendingFileOperations(kept);
+}
+
 void forgetProduct(const std::u16string& name) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, wide(uninstallKeyPath(name)));
   RegDeleteKeyW(HKEY_LOCAL_MACHINE, wide(uninstallKeyPath(name)));

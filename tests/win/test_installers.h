@@ -32,6 +32,13 @@ StoredTime fileTime(const std::u16string& path);
 // Deletes a folder with everything in it.
 void removeTree(const std::u16string& folder);
 
+// The system's pending file operations (PendingFileRenameOperations), empty entries kept.
+std::vector<std::u16string> pendingFileOperations();
+void setPendingFileOperations(const std::vector<std::u16string>& entries);
+// Removes the pending operations whose source or target lies in `folder`; the entries of
+// other tests running at the same time stay.
+void forgetPendingOperationsUnder(const std::u16string& folder);
+
 // Deletes the product's registration key, if any.
 void forgetProduct(const std::u16string& name);
 
