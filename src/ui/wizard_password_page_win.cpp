@@ -12,6 +12,7 @@ using namespace wizard;
 constexpr int kMaxPasswordLength = 64;
 constexpr DWORD kWrongPasswordPauseMs = 500;
 constexpr char16_t kOkButtonText[] = u"OK";
+constexpr wchar_t kBullet = L'\x25CF';
 
 class PasswordPage : public WizardDialog {
  public:
@@ -22,6 +23,7 @@ class PasswordPage : public WizardDialog {
  protected:
   void onInit() override {
     SendMessageW(item(kPasswordEdit), EM_LIMITTEXT, kMaxPasswordLength, 0);
+    SendMessageW(item(kPasswordEdit), EM_SETPASSWORDCHAR, kBullet, 0);
     focus(kPasswordEdit);
   }
 

@@ -153,7 +153,7 @@ TEST_F(WizardPagesTest, AWrongPasswordWaitsShowsMessage102AndStays) {
   EXPECT_EQ(itemText(page, kOk), u"OK");
   EXPECT_EQ(itemText(page, kCancel), en(49));
   EXPECT_EQ(SendMessageW(GetDlgItem(page, kPasswordEdit), EM_GETLIMITTEXT, 0, 0), 64);
-  EXPECT_NE(SendMessageW(GetDlgItem(page, kPasswordEdit), EM_GETPASSWORDCHAR, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(GetDlgItem(page, kPasswordEdit), EM_GETPASSWORDCHAR, 0, 0), 0x25CF);  // bullets
   typeInto(page, kPasswordEdit, u"Geheim 4");
   EXPECT_TRUE(saveScreenshot(pictureOfScreenWindow(page), u"EnterPassword"));
 
