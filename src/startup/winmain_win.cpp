@@ -16,6 +16,8 @@
 #include "startup/session.h"
 #include "startup/setup_archive_win.h"
 #include "startup/startup_texts.h"
+#include "ui/background_window_win.h"
+#include "ui/progress_window_win.h"
 #include "ui/wizard_pages_win.h"
 #include "uninstall/deferred_files_win.h"
 #include "uninstall/uninstall_sequence_win.h"
@@ -35,12 +37,44 @@ void enableTakeOwnershipPrivilege() {
   CloseHandle(token);
 }
 
+// The uninstaller's background and progress windows, dressed from the registration.
+UninstallWindows uninstallWindows() {
+  UninstallWindows windows;
+  windows.showBackground = [](const UninstallAppearance& look, HICON largeIcon, HICON smallIcon) {
+    BackgroundSettings settings;
+    settings.displayTitle = look.displayTitle;
+    settings.titleSize = look.titleSize;
+    settings.titleColor = look.titleColor;
+    settings.titleShadow = look.titleShadow;
+    settings.titlePosition = look.titlePosition;
+    settings.titleFont = look.titleFont;
+    settings.topColor = look.topColor;
+    settings.bottomColor = look.bottomColor;
+    settings.monoColor = look.monoColor;
+    settings.taskbarText = look.taskbarText;
+    settings.copyrightText = look.copyrightText;
+    settings.copyrightFont = look.copyrightFont;
+    settings.copyrightSize = look.copyrightSize;
+    settings.copyrightColor = parseColorText(look.copyrightColor);
+    settings.copyrightPosition = look.copyrightPosition;
+    if (!look.picturePath.empty()) settings.picture = readBackgroundPictureFile(look.picturePath);
+    settings.bitmapTransparentIndex = look.bitmapTransparentIndex;
+    settings.stretchMode = look.stretchMode;
+    settings.bitmapSize = look.bitmapSize;
+    settings.maximized = look.maximized;
+    createBackgroundWindow(settings, currentSession().switches.backgroundMinimized, largeIcon, smallIcon);
+  };
+  windows.showProgress = [](bool silent) { openUninstallerProgressWindow(silent); };
+  windows.closeProgress = [] { closeProgressWindow(); };
+  return windows;
+}
+
 // An uninstallation ends with exit code 0 whether or not it removed everything; after a
 // complete one the product's address is notified and the uninstaller removes itself.
 [[noreturn]] void runUninstallMode() {
   const RunSwitches& switches = currentSession().switches;
   if (switches.uninstallProductName.empty()) showUsageAndExit(u"Product name required");
-  UninstallOutcome outcome = runUninstall(switches.uninstallProductName);
+  UninstallOutcome outcome = runUninstall(switches.uninstallProductName, uninstallWindows());
   if (outcome.removed) {
     if (!outcome.notifyUrl.empty()) sendNotification(NotificationEvent::Uninstall, outcome.notifyUrl);
     writeSelfDeleteScript(outcome.installLocation, outcome.uninstallSubdir);

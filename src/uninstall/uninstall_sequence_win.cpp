@@ -75,6 +75,14 @@ class RedirectionSwitch {
   bool off_ = false;
 };
 
+// The uninstaller's own icon in one of the system's two sizes; null when the uninstall
+// folder has none. The windows keep using it until the process ends, which frees it.
+HICON uninstallerIcon(const std::u16string& path, int widthMetric, int heightMetric) {
+  if (!fileExists(path)) return nullptr;
+  return static_cast<HICON>(LoadImageW(nullptr, wide(path), IMAGE_ICON, GetSystemMetrics(widthMetric),
+                                       GetSystemMetrics(heightMetric), LR_LOADFROMFILE));
+}
+
 // Steps 1 and 2: the registration key, opened for reading and writing.
 bool openRegistration(const std::u16string& productName, RegKey& registration) {
   bool silent = switches().silent;
@@ -245,7 +253,7 @@ void beginStage(const UninstallRun& run, int message, int percent) {
   progress(percent);
 }
 
-UninstallOutcome runUninstall(const std::u16string& productName) {
+UninstallOutcome runUninstall(const std::u16string& productName, const UninstallWindows& windows) {
   UninstallOutcome outcome;
   RegKey registration;
   if (!openRegistration(productName, registration)) return outcome;
@@ -261,6 +269,11 @@ UninstallOutcome runUninstall(const std::u16string& productName) {
   RedirectionSwitch redirection;
   if (run.settings.bitness == 1 && !redirection.switchOff()) fatalMessage(kRedirectionOffFailed);
   run.paths = pathSessionOf(run.settings);
+  if (windows.showBackground && !run.silent && !run.settings.has(kUninstallNoBackground)) {
+    std::u16string icon = joinPath(uninstallFolderOf(run.settings), kUninstallIconFileName);
+    windows.showBackground(run.settings.appearance, uninstallerIcon(icon, SM_CXICON, SM_CYICON),
+                           uninstallerIcon(icon, SM_CXSMICON, SM_CYSMICON));
+  }
 
   run.dataPath = uninstallDataPath(run.settings.installLocation, run.settings.uninstallSubdir);
   UninstallDataFileResult loaded = loadUninstallData(run.dataPath, run.data);
@@ -270,10 +283,14 @@ UninstallOutcome runUninstall(const std::u16string& productName) {
   }
   useStoredMessages(run);
   if (!confirmRemoval(run)) return outcome;
+  if (windows.showProgress) windows.showProgress(run.silent);
 
   removeProduct(run, registration);
   redirection.restore();
-  if (run.settings.has(kUninstallCloseProgressFirst) && !run.silent) statusWait(kUninstallStageMilliseconds);
+  if (run.settings.has(kUninstallCloseProgressFirst)) {
+    if (!run.silent) statusWait(kUninstallStageMilliseconds);
+    if (windows.closeProgress) windows.closeProgress();
+  }
   closeRun(run);
 
   outcome.removed = !run.failed();

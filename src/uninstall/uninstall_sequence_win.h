@@ -3,9 +3,24 @@
 // and the closing messages.
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
 #include <string>
 
+#include "uninstall/uninstall_settings.h"
+
 namespace tessaron {
+
+// The windows of an uninstallation, which the user-interface layer above provides: the
+// background (not in silent runs, nor when the product switches it off) with the
+// uninstaller's icons when the uninstall folder has them (else null), and the progress
+// window. Any of them may be empty; the run then goes on without that window.
+struct UninstallWindows {
+  std::function<void(const UninstallAppearance&, HICON largeIcon, HICON smallIcon)> showBackground;
+  std::function<void(bool silent)> showProgress;
+  std::function<void()> closeProgress;
+};
 
 struct UninstallOutcome {
   bool removed = false;  // nothing was left behind: the registration is gone
@@ -20,6 +35,6 @@ struct UninstallOutcome {
 // product untouched; a run with failures leaves the registration, Uninstall.DAT (listing
 // what is left) and the uninstaller, so that it can be run again. Answering No to the
 // confirmation, or cancelling the closing of a program, ends the process with exit code 1.
-UninstallOutcome runUninstall(const std::u16string& productName);
+UninstallOutcome runUninstall(const std::u16string& productName, const UninstallWindows& windows = {});
 
 }  // namespace tessaron

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,12 @@ constexpr uint64_t kUninstallAskPerFont = 1ull << 4;
 constexpr uint64_t kUninstallSilent = 1ull << 9;
 constexpr uint64_t kUninstallRemoveInstallFolder = 1ull << 10;
 constexpr uint64_t kUninstallRemovePathAddition = 1ull << 12;
+constexpr uint64_t kUninstallBackgroundPicture = 1ull << 15;
 constexpr uint64_t kUninstallAskPerSharedFile = 1ull << 17;
 constexpr uint64_t kUninstallHideBatch1 = 1ull << 26;
 constexpr uint64_t kUninstallHideBatch2 = 1ull << 27;
+constexpr uint64_t kUninstallNoBackground = 1ull << 29;
+constexpr uint64_t kUninstallMaximizedBackground = 1ull << 40;
 constexpr uint64_t kUninstallRebootAfter = 1ull << 45;
 constexpr uint64_t kUninstallHideFileNames = 1ull << 49;
 constexpr uint64_t kUninstallCloseProgressFirst = 1ull << 51;
@@ -72,6 +76,35 @@ inline constexpr char16_t kProductRegistryValue[] = u"ProductRegistry";
 inline constexpr char16_t kUninstallBatch1Value[] = u"UninstallBatch1";
 inline constexpr char16_t kUninstallBatch2Value[] = u"UninstallBatch2";
 
+// Files of the uninstall folder that dress the uninstaller's windows.
+inline constexpr char16_t kUninstallIconFileName[] = u"uninstall.ico";
+inline constexpr char16_t kBackgroundPictureFileName[] = u"Installer Background.bmp";
+
+// How the background window looks, from the registration's values (missing ones take the
+// defaults given here).
+struct UninstallAppearance {
+  std::u16string displayTitle;
+  double titleSize = 1.0;
+  std::optional<uint32_t> titleColor;  // none: the system's window-text colour
+  int32_t titleShadow = 1;
+  int32_t titlePosition = 0;
+  std::u16string titleFont;
+  std::optional<uint32_t> topColor;    // none: the system's window colour
+  uint32_t bottomColor = 0;
+  bool monoColor = true;
+  std::u16string taskbarText = u"Setup";
+  std::u16string copyrightText;
+  std::u16string copyrightFont;
+  double copyrightSize = 0.0;
+  std::string copyrightColor;          // colour text
+  int32_t copyrightPosition = 0;
+  std::u16string picturePath;          // empty: no picture (option bit 15 off)
+  int32_t bitmapTransparentIndex = -1;
+  int32_t stretchMode = 0;
+  int32_t bitmapSize = 0;
+  bool maximized = false;              // option bit 40
+};
+
 // The registration values the uninstaller reads, with their defaults when missing.
 struct UninstallSettings {
   std::u16string registrationName;  // the name /u:"name" gave
@@ -95,6 +128,7 @@ struct UninstallSettings {
   std::string uninstallBatch1;      // code page 1252
   std::string uninstallBatch2;
   std::string sharedFiles;          // "path<marker>";... entries
+  UninstallAppearance appearance;
 
   bool has(uint64_t productFlag) const { return (productFlags & productFlag) != 0; }
 };

@@ -5,6 +5,41 @@
 #include "uninstall/product_registration.h"
 
 namespace tessaron {
+namespace {
+
+std::optional<uint32_t> optionalColor(const RegKey& registration, const char16_t* name) {
+  if (!registration.valueExists(name)) return std::nullopt;
+  return static_cast<uint32_t>(registration.readInt(name, 0));
+}
+
+UninstallAppearance readAppearance(const RegKey& registration, const UninstallSettings& settings) {
+  UninstallAppearance a;
+  a.displayTitle = registration.readWideText(u"DisplayTitle", u"");
+  a.titleSize = registration.readDouble(u"TitleSize", a.titleSize);
+  a.titleColor = optionalColor(registration, u"TitleColor");
+  a.titleShadow = registration.readInt(u"TitleShadow", a.titleShadow);
+  a.titlePosition = registration.readInt(u"TitlePosition", a.titlePosition);
+  a.titleFont = ansiToUtf16(registration.readText(u"TitleFont", ""));
+  a.topColor = optionalColor(registration, u"TopColor");
+  a.bottomColor = static_cast<uint32_t>(registration.readInt(u"BottomColor", 0));
+  a.monoColor = registration.readInt(u"MonoColor", 1) == 1;
+  a.taskbarText = registration.readWideText(u"TaskbarText", a.taskbarText);
+  a.copyrightText = registration.readWideText(u"CopyrightText", u"");
+  a.copyrightFont = ansiToUtf16(registration.readText(u"CopyrightFont", ""));
+  a.copyrightSize = registration.readDouble(u"CopyrightSize", a.copyrightSize);
+  a.copyrightColor = registration.readText(u"CopyrightColor", "");
+  a.copyrightPosition = registration.readInt(u"CopyrightPos", a.copyrightPosition);
+  if (settings.has(kUninstallBackgroundPicture)) {
+    a.picturePath = joinPath(uninstallFolderOf(settings), kBackgroundPictureFileName);
+    a.bitmapTransparentIndex = registration.readInt(u"BitmapTPI", a.bitmapTransparentIndex);
+    a.stretchMode = registration.readInt(u"StretchMode", a.stretchMode);
+    a.bitmapSize = registration.readInt(u"BitmapSize", a.bitmapSize);
+  }
+  a.maximized = settings.has(kUninstallMaximizedBackground);
+  return a;
+}
+
+}  // namespace
 
 UninstallSettings readUninstallSettings(const RegKey& registration, const std::u16string& registrationName) {
   UninstallSettings s;
@@ -30,6 +65,7 @@ UninstallSettings readUninstallSettings(const RegKey& registration, const std::u
   s.uninstallBatch1 = registration.readText(kUninstallBatch1Value, "");
   s.uninstallBatch2 = registration.readText(kUninstallBatch2Value, "");
   s.sharedFiles = registration.readText(kSharedFilesValue, "");
+  s.appearance = readAppearance(registration, s);
   return s;
 }
 

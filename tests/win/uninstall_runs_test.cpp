@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -361,6 +362,39 @@ TEST_F(UninstallRuns, TheConfirmationDecidesAndASilentProductAsksNothing) {
   EngineRun quiet = uninstall(u"");
   ASSERT_FALSE(quiet.timedOut);
   EXPECT_TRUE(quiet.boxTexts.empty());
+  EXPECT_FALSE(registered());
+  expectSelfDeleted();
+}
+
+TEST_F(UninstallRuns, AnInteractiveRunAsksOffersSupportAndEndsWithTheCompletionMessage) {
+  InstallProject p = project();
+  p.productFlags2 |= 0x40000;  // the completion message
+  p.supportOffer = "https://support.example/uninstall";
+  p.messages.texts[15] = {u"<product> is gone."};
+  p.messages.texts[34] = {u"Done"};
+  p.messages.texts[53] = {u"Remove <product>?"};
+  p.messages.texts[55] = {u"Uninstall <product>"};
+  p.messages.texts[104] = {u"Uninstall anyway"};
+  p.messages.texts[109] = {u"Our support may solve your problem."};
+  p.messages.texts[110] = {u"Get help"};
+  install(p, files());
+
+  EngineRun run = uninstall(u"", IDYES);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0u) << run.standardError;
+  // The question, the offer (answered with its default: go on) and the completion message,
+  // with the progress window between them; the harness reads the text of message boxes
+  // only, so the offer and the progress window are known by their titles.
+  std::vector<std::u16string> texts;
+  for (const std::u16string& text : run.boxTexts) {
+    if (!text.empty()) texts.push_back(text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"Remove " + product_ + u"?", product_ + u" is gone."}));
+  auto shown = [&](const std::u16string& title) {
+    return std::find(run.boxTitles.begin(), run.boxTitles.end(), title) != run.boxTitles.end();
+  };
+  EXPECT_TRUE(shown(u"Get help"));
+  EXPECT_TRUE(shown(u"Done"));
   EXPECT_FALSE(registered());
   expectSelfDeleted();
 }
