@@ -237,6 +237,20 @@ std::optional<MsiRemoval> readMsiLine(std::string_view line, AnsiDecoder ansi) {
   return removal;
 }
 
+PackageRemoval packageRemovalOutcome(uint32_t result) {
+  constexpr uint32_t kSuccess = 0;
+  constexpr uint32_t kUnknownProduct = 1605;       // ERROR_UNKNOWN_PRODUCT
+  constexpr uint32_t kRestartInitiated = 1641;     // ERROR_SUCCESS_REBOOT_INITIATED
+  constexpr uint32_t kRestartRequired = 3010;      // ERROR_SUCCESS_REBOOT_REQUIRED
+  switch (result) {
+    case kSuccess:
+    case kUnknownProduct: return PackageRemoval::Removed;
+    case kRestartInitiated:
+    case kRestartRequired: return PackageRemoval::RemovedAfterRestart;
+    default: return PackageRemoval::Failed;
+  }
+}
+
 std::u16string associationBackupValueName(std::u16string_view displayName) {
   std::u16string name;
   for (char16_t c : std::u16string(displayName) + u" Backup") {

@@ -107,6 +107,12 @@ struct MsiRemoval {
 // Nothing for a line without a package.
 std::optional<MsiRemoval> readMsiLine(std::string_view line, AnsiDecoder ansi);
 
+// What the result of removing a package means: removed (also when Windows knows no such
+// product any more, so a package the user removed by hand does not hold the uninstallation
+// up for ever), removed once the system restarts, or failed (the line stays listed).
+enum class PackageRemoval { Removed, RemovedAfterRestart, Failed };
+PackageRemoval packageRemovalOutcome(uint32_t result);
+
 // The name of the value that keeps what an association replaced: the display name and
 // " Backup", without backslashes, CR, LF and tabs.
 std::u16string associationBackupValueName(std::u16string_view displayName);

@@ -125,7 +125,9 @@ void removePackages(UninstallRun& run) {
       if (setUi) setUi(static_cast<INSTALLUILEVEL>(removal->uiLevel), nullptr);
       result = install(wide(removal->package), kPackageRemovalCommand);
     }
-    if (result == ERROR_SUCCESS) continue;
+    PackageRemoval outcome = packageRemovalOutcome(result);
+    if (outcome == PackageRemoval::RemovedAfterRestart) run.settings.productFlags |= kUninstallRebootAfter;
+    if (outcome != PackageRemoval::Failed) continue;
     // The package stays listed and the run incomplete, so that a later run can remove it.
     run.addFailure(packageRemovalFailureText(removal->package, static_cast<long>(result), systemErrorText(result)));
     run.data.msiText += line + "\r\n";

@@ -197,6 +197,16 @@ TEST(PackageLines, PackagePathWithoutQuotesAndItsLevel) {
   EXPECT_FALSE(readMsiLine("\"\"\"\"", cp1252ToUtf16));
 }
 
+TEST(PackageLines, RemovalResultsThatCountAsDone) {
+  EXPECT_EQ(packageRemovalOutcome(0), PackageRemoval::Removed);
+  EXPECT_EQ(packageRemovalOutcome(1605), PackageRemoval::Removed);  // no longer installed
+  EXPECT_EQ(packageRemovalOutcome(3010), PackageRemoval::RemovedAfterRestart);
+  EXPECT_EQ(packageRemovalOutcome(1641), PackageRemoval::RemovedAfterRestart);
+  for (uint32_t failed : {1602u, 1603u, 1619u, 0x80000000u}) {
+    EXPECT_EQ(packageRemovalOutcome(failed), PackageRemoval::Failed) << failed;
+  }
+}
+
 TEST(AssociationBackup, NameLosesCharactersARegistryNameCannotCarry) {
   EXPECT_EQ(associationBackupValueName(u"Qorvex"), u"Qorvex Backup");
   EXPECT_EQ(associationBackupValueName(u"Q\\or\tv\r\nex"), u"Qorvex Backup");

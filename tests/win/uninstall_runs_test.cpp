@@ -27,6 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr char16_t kSharedDllsKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+constexpr char16_t kFontsKey[] = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
 constexpr char16_t kEnvironmentKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 // The self-delete script waits a few seconds before it removes the folders.
 constexpr auto kSelfDeleteLimit = 20s;
@@ -95,6 +96,7 @@ class UninstallRuns : public ::testing::Test {
   void clear() {
     SetFileAttributesW(wide(installDir_ + u"\\Docs\\locked.txt"), FILE_ATTRIBUTE_NORMAL);
     for (const std::u16string& folder : {installDir_, sharedDir_, startMenu_, scratch_}) removeTree(folder);
+    DeleteFileW(wide(shellFolder(CSIDL_FONTS) + u"\\" + fontFile()));
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
       RegDeleteTreeW(root, wide(productKey_));
       RegDeleteKeyW(root, wide(productKey_));
@@ -137,6 +139,7 @@ class UninstallRuns : public ::testing::Test {
     EXPECT_TRUE(waitUntil([&] { return !pathExists(installDir_); }, kSelfDeleteLimit)) << "the folder stayed";
   }
 
+  std::u16string fontFile() const { return u"TessaronUninstall" + std::u16string(lastPathComponentOf(scratch_)) + u".ttf"; }
   std::u16string uninstaller() const { return installDir_ + u"\\uninstall\\uninstall.exe"; }
   std::u16string uninstallData() const { return installDir_ + u"\\uninstall\\Uninstall.DAT"; }
   bool registered() const { return keyPresent(HKEY_LOCAL_MACHINE, uninstallKeyPath(product_)); }
@@ -165,6 +168,10 @@ TEST_F(UninstallRuns, SilentUninstallLeavesTheMachineAsItWas) {
   p.conditionalDeletions = {{"*.tmp", 0, "", 8}, {"Docs\\*.bin", 0, "", 8}};
   std::vector<InstallerFile> items = files();
   items.push_back(sharedFile("common.dll", "shared"));
+  InstallerFile font = testFile(utf16ToUtf8(fontFile()), "not really a font");
+  font.entry.destinationKind = static_cast<uint32_t>(DestinationKind::FontsFolder);
+  font.entry.label = "Tessaron Uninstall Test (TrueType)";
+  items.push_back(font);
   install(p, items);
   ASSERT_NE(systemPath().find(installDir_), std::u16string::npos);
 
@@ -172,7 +179,12 @@ TEST_F(UninstallRuns, SilentUninstallLeavesTheMachineAsItWas) {
   // file's count, the product's registry keys, a Start-menu folder, and files the product
   // made itself for the conditional deletions to find.
   setSharedCount(sharedDir_ + u"\\common.dll", 1);
+  std::u16string fontPath = shellFolder(CSIDL_FONTS) + u"\\" + fontFile();
+  ASSERT_EQ(fileText(fontPath), "not really a font");
   {
+    RegKey fonts;
+    fonts.open(HKEY_LOCAL_MACHINE, std::u16string(kFontsKey), kRegOpenOnly, kRegAccessReadWrite);
+    fonts.writeWideText(u"Tessaron Uninstall Test (TrueType)", fontFile());
     RegKey machine;
     machine.open(HKEY_LOCAL_MACHINE, productKey_ + u"\\Options", 0, kRegAccessReadWrite);
     machine.writeWideText(u"Colour", u"blue");
@@ -193,6 +205,12 @@ TEST_F(UninstallRuns, SilentUninstallLeavesTheMachineAsItWas) {
   EXPECT_EQ(fileText(scratch_ + u"\\batch1.txt"), "first " + utf16ToUtf8(product_) + "\r\n");
   EXPECT_EQ(fileText(scratch_ + u"\\batch2.txt"), "last " + utf16ToUtf8(installDir_) + "\r\n");
   EXPECT_EQ(systemPath().find(installDir_), std::u16string::npos);
+  EXPECT_FALSE(pathExists(fontPath));
+  {
+    RegKey fonts;
+    fonts.open(HKEY_LOCAL_MACHINE, std::u16string(kFontsKey), kRegOpenOnly, kRegAccessRead);
+    EXPECT_FALSE(fonts.valueExists(u"Tessaron Uninstall Test (TrueType)"));
+  }
   expectSelfDeleted();
   // The script removes itself last (its name may carry a number while another
   // uninstaller's script holds the plain one).
@@ -397,6 +415,33 @@ TEST_F(UninstallRuns, AnInteractiveRunAsksOffersSupportAndEndsWithTheCompletionM
   EXPECT_TRUE(shown(u"Done"));
   EXPECT_FALSE(registered());
   expectSelfDeleted();
+}
+
+TEST_F(UninstallRuns, TheQuietCommandAsksNothingAndThenStartsTheGivenProgram) {
+  install(project(), files());
+  std::u16string marker = scratch_ + u"\\after.txt";
+  EngineRun run = uninstall(u"/a /r:\"cmd.exe /c echo ran> " + marker + u"\"");
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0u);
+  for (const std::u16string& text : run.boxTexts) EXPECT_EQ(text, u"");  // only the progress window
+  EXPECT_FALSE(registered());
+  EXPECT_TRUE(waitUntil([&] { return fileText(marker) == "ran\r\n"; }, 10s)) << fileText(marker);
+  expectSelfDeleted();
+}
+
+TEST_F(UninstallRuns, APackageThatCannotBeRemovedKeepsTheProductListed) {
+  install(project(), files());
+  // What registering an installed package would have recorded.
+  std::string data = fileText(uninstallData()) + "\r\n\r\n[MSI]\r\nC:\\No Such Folder\\runtime.msi,2\r\n";
+  writeWholeFile(uninstallData(), std::vector<unsigned char>(data.begin(), data.end()));
+  EngineRun run = uninstall();
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_NE(run.standardError.find("Failed to uninstall C:\\No Such Folder\\runtime.msi, code "), std::string::npos)
+      << run.standardError;
+  EXPECT_TRUE(registered());
+  EXPECT_FALSE(pathExists(installDir_ + u"\\app.txt"));
+  std::string left = fileText(uninstallData());
+  EXPECT_NE(left.find("[MSI]\r\nC:\\No Such Folder\\runtime.msi,2\r\n"), std::string::npos) << left;
 }
 
 // A window of the product that the auto-close rules name; it goes when told to close.
