@@ -118,6 +118,8 @@ bool askYesNo(const UninstallRun& run, int message, int title) {
 bool confirmRemoval(UninstallRun& run) {
   CloseProgramQuestion question{localizedMessage(kUninstallMessageCloseProgram), localizedMessage(kUninstallMessageTitle)};
   closeProgramWindows(run.data.autoCloseRules, kAutoCloseFirstPass, question, run.silent);
+  // The registered quiet command is "/a /u:": whoever runs it has decided already, so it
+  // is neither asked nor offered anything (the other boxes still show).
   if (!run.silent && !run.automatic) {
     if (!askYesNo(run, kUninstallMessageConfirm, kUninstallMessageTitle)) exitRun(kCancelledExitCode);
     const std::u16string& address = run.settings.supportOffer;
