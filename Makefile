@@ -35,14 +35,16 @@ test-native: native
 	ctest --test-dir $(NATIVE) --output-on-failure -j $(JOBS)
 
 # Wine's helper processes are started once for the whole run and stopped after it, so
-# each test starts warm instead of paying a cold Wine start.
+# each test starts warm instead of paying a cold Wine start. The Windows tests run one at a
+# time: they share one display, its clipboard and the prefix's registry, and a screenshot or
+# a clipboard check must not see another test's window.
 # The Windows tests install the example product too, built here by the native builder.
 test-win: win native
 	@mkdir -p $(WIN)/test-data
 	@$(NATIVE)/bin/tessaron-build examples/hello/project.toml -o $(WIN)/test-data/HelloSetup.exe \
 	  --engine $(WIN)/bin/TessaronSetup.exe --quiet
 	@scripts/wine-prefix.sh --start
-	@status=0; scripts/with-display.sh ctest --test-dir $(WIN) --output-on-failure -j $(JOBS) || status=$$?; \
+	@status=0; scripts/with-display.sh ctest --test-dir $(WIN) --output-on-failure -j 1 || status=$$?; \
 	  scripts/wine-prefix.sh --stop; exit $$status
 
 # The fuzzer runs before the Windows suite so that a run ends with CTest's summary.
