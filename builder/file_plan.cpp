@@ -36,21 +36,21 @@ std::string storedFileName(std::string_view relativeName) {
 
 Result<std::vector<InstallerFile>> gatherFiles(const ProjectDefinition& definition) {
   std::vector<InstallerFile> files;
-  for (const FileSpec& spec : definition.files) {
+  for (const FileDeclaration& declaration : definition.files) {
     auto fail = [&](const std::string& message) {
-      return failure(formatProjectError(definition.fileName, spec.sourceLocation,
-                                        spec.keyPath + ".source", message));
+      return failure(formatProjectError(definition.fileName, declaration.sourceLocation,
+                                        declaration.keyPath + ".source", message));
     };
-    Result<std::vector<SourceMatch>> matches = expandSource(definition.folder, spec.source, spec.excludes);
+    Result<std::vector<SourceMatch>> matches = expandSource(definition.folder, declaration.source, declaration.excludes);
     if (!matches) return fail(matches.reason());
-    if (matches->size() > 1 && namesOneFile(spec.entry.destination)) {
+    if (matches->size() > 1 && namesOneFile(declaration.entry.destination)) {
       return fail("matches " + std::to_string(matches->size()) +
                   " files, but the destination names a single file; end it with \"\\\" to name a folder");
     }
     for (const SourceMatch& match : *matches) {
       InstallerFile file;
       FileEntry& entry = file.entry;
-      entry = spec.entry;
+      entry = declaration.entry;
       entry.name = storedFileName(match.relativeName);
       if (placedWithoutFolders(entry) && match.relativeName.find('/') != std::string::npos) {
         return fail("\"" + match.relativeName +
@@ -62,12 +62,12 @@ Result<std::vector<InstallerFile>> gatherFiles(const ProjectDefinition& definiti
         return fail(match.path.string() + " is larger than the 1 GiB an installer holds per file");
       }
       file.content = std::move(*content);
-      if (spec.timeSource == FileTimeSource::SourceFile) {
+      if (declaration.timeSource == FileTimeSource::SourceFile) {
         Result<int64_t> modified = fileModifiedSeconds(match.path);
         if (!modified) return fail(modified.reason());
         entry.modifiedTime = storedTimeFromUnixSeconds(*modified);
       }
-      if (spec.versionFromFile) {
+      if (declaration.versionFromFile) {
         if (auto source = HostFileSource::open(match.path)) entry.label = peFileVersion(*source);
       }
       if (static_cast<DestinationKind>(entry.destinationKind) == DestinationKind::FontsFolder &&

@@ -25,7 +25,7 @@ enum class FileTimeSource {
 };
 
 // One [[files]] entry: a source path or pattern and the record fields its files share.
-struct FileSpec {
+struct FileDeclaration {
   std::string keyPath;        // "files[3]", for errors found while gathering
   SourceLocation sourceLocation;
   std::string source;         // path or pattern, "/"-separated, relative to the project
@@ -52,7 +52,7 @@ struct ProjectDefinition {
   std::filesystem::path folder;  // relative paths in the file are taken against it
   std::string fileName;          // as the user named it, for messages
   InstallProject project;
-  std::vector<FileSpec> files;
+  std::vector<FileDeclaration> files;
   BuildSettings build;
 };
 

@@ -24,14 +24,14 @@ std::u16string windowsPath(std::string_view utf8) {
   return replaceAll(wideText(utf8), u"/", u"\\");
 }
 
-void readShortcut(TableReader& owner, FileSpec& spec, Kind kind) {
+void readShortcut(TableReader& owner, FileDeclaration& declaration, Kind kind) {
   const toml::table* shortcut = owner.table("shortcut");
   if (!shortcut) return;
   if (kind != Kind::InstallFolder && kind != Kind::InstallFolderStartup) {
     owner.fail("shortcut", "only files of kind install-folder or startup get shortcuts");
   }
   TableReader table(*shortcut, owner.keyPath("shortcut"));
-  FileEntry& entry = spec.entry;
+  FileEntry& entry = declaration.entry;
   if (table.flag("desktop").value_or(false)) entry.flags |= kFileDesktopShortcut;
   if (table.flag("start-menu").value_or(false)) entry.flags |= kFileStartMenuShortcut;
   if (kind == Kind::InstallFolder && !hasShortcutIcon(entry.flags)) {
@@ -52,7 +52,7 @@ void readShortcut(TableReader& owner, FileSpec& spec, Kind kind) {
   table.finish();
 }
 
-void readApplet(TableReader& owner, FileSpec& spec, Kind kind) {
+void readApplet(TableReader& owner, FileDeclaration& declaration, Kind kind) {
   const toml::table* applet = owner.table("applet");
   if (kind != Kind::ControlPanelApplet) {
     if (applet) owner.fail("applet", "only files of kind control-panel-applet are applets");
@@ -62,33 +62,33 @@ void readApplet(TableReader& owner, FileSpec& spec, Kind kind) {
   TableReader table(*applet, owner.keyPath("applet"));
   std::optional<std::string> name = table.text("name");
   if (!name || name->empty()) table.fail("name", "an applet needs a display name");
-  spec.entry.label = *name;
-  if (auto v = table.text("arguments")) spec.entry.shortcutArguments = cp1252Text(table, "arguments", *v);
-  if (auto v = table.text("class-id")) spec.entry.shortcutWorkingDir = cp1252Text(table, "class-id", *v);
+  declaration.entry.label = *name;
+  if (auto v = table.text("arguments")) declaration.entry.shortcutArguments = cp1252Text(table, "arguments", *v);
+  if (auto v = table.text("class-id")) declaration.entry.shortcutWorkingDir = cp1252Text(table, "class-id", *v);
   table.finish();
 }
 
-void readMsi(TableReader& owner, FileSpec& spec, Kind kind) {
+void readMsi(TableReader& owner, FileDeclaration& declaration, Kind kind) {
   const toml::table* msi = owner.table("msi");
   if (!msi) return;
   if (kind != Kind::MsiPackage) owner.fail("msi", "only files of kind msi are packages");
   TableReader table(*msi, owner.keyPath("msi"));
-  if (auto v = table.integer("ui-level", 0, 0xFFFFFFFF)) spec.entry.msiUiLevel = static_cast<uint32_t>(*v);
-  if (table.flag("record-for-uninstall").value_or(false)) spec.entry.flags |= kFileMsiRecordForUninstall;
+  if (auto v = table.integer("ui-level", 0, 0xFFFFFFFF)) declaration.entry.msiUiLevel = static_cast<uint32_t>(*v);
+  if (table.flag("record-for-uninstall").value_or(false)) declaration.entry.flags |= kFileMsiRecordForUninstall;
   table.finish();
 }
 
-FileSpec readFileSpec(ProjectReading& reading, TableReader& table) {
-  FileSpec spec;
-  spec.keyPath = table.path();
+FileDeclaration readFileSpec(ProjectReading& reading, TableReader& table) {
+  FileDeclaration declaration;
+  declaration.keyPath = table.path();
   std::optional<std::string> source = table.text("source");
   if (!source || source->empty()) table.fail("source", "every file entry needs a source path");
-  spec.source = *source;
-  spec.sourceLocation = table.location("source");
-  if (auto excludes = table.textList("exclude")) spec.excludes = *excludes;
+  declaration.source = *source;
+  declaration.sourceLocation = table.location("source");
+  if (auto excludes = table.textList("exclude")) declaration.excludes = *excludes;
 
   Kind kind = table.noun("kind").choice("kind", kindNames()).value_or(Kind::InstallFolder);
-  FileEntry& entry = spec.entry;
+  FileEntry& entry = declaration.entry;
   entry.destinationKind = static_cast<uint32_t>(kind);
   if (auto v = table.text("destination")) entry.destination = windowsPath(*v);
   if (auto mode = table.noun("overwrite mode").choice("overwrite", overwriteModeNames())) {
@@ -118,10 +118,10 @@ FileSpec readFileSpec(ProjectReading& reading, TableReader& table) {
 
   const toml::node* time = table.node("time");
   if (time && time->is_string() && time->as_string()->get() == "file") {
-    spec.timeSource = FileTimeSource::SourceFile;
+    declaration.timeSource = FileTimeSource::SourceFile;
   } else if (auto given = reading.timeSetting(table, "time")) {
     entry.modifiedTime = *given;
-    spec.timeSource = time->is_string() && time->as_string()->get() == "build" ? FileTimeSource::BuildTime
+    declaration.timeSource = time->is_string() && time->as_string()->get() == "build" ? FileTimeSource::BuildTime
                       : given->isAbsent()                                      ? FileTimeSource::None
                                                                                : FileTimeSource::Given;
   }
@@ -129,7 +129,7 @@ FileSpec readFileSpec(ProjectReading& reading, TableReader& table) {
   std::optional<std::string> version = table.text("version");
   if (isVersionedKind(kind)) {
     if (version) entry.label = normalizeVersionText(*version);
-    spec.versionFromFile = !version;
+    declaration.versionFromFile = !version;
   } else if (version) {
     table.fail("version", "only files of kinds system, com-server, type-library and versioned "
                           "carry a version");
@@ -140,11 +140,11 @@ FileSpec readFileSpec(ProjectReading& reading, TableReader& table) {
   } else if (fontName) {
     table.fail("font-name", "only files of kind font have a font name");
   }
-  readShortcut(table, spec, kind);
-  readApplet(table, spec, kind);
-  readMsi(table, spec, kind);
+  readShortcut(table, declaration, kind);
+  readApplet(table, declaration, kind);
+  readMsi(table, declaration, kind);
   table.finish();
-  return spec;
+  return declaration;
 }
 
 }  // namespace
