@@ -49,9 +49,4 @@ std::u16string ownModulePath() {
   }
 }
 
-std::u16string fileNameOf(std::u16string_view path) {
-  size_t slash = path.find_last_of(u"\\/");
-  return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
-}
-
 }  // namespace tessaron

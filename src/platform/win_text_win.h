@@ -28,8 +28,7 @@ std::u16string ansiToUtf16(std::string_view text);
 // The system's text for an error number, without its trailing line break.
 std::u16string systemErrorText(DWORD error);
 
-// The own module's full path and its file name alone.
+// The own module's full path.
 std::u16string ownModulePath();
-std::u16string fileNameOf(std::u16string_view path);
 
 }  // namespace tessaron

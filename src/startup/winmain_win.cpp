@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include "core/fatal.h"
+#include "core/path_text.h"
 #include "engine/install_sequence_win.h"
 #include "net/event_notifications.h"
 #include "platform/dll_search_win.h"
@@ -99,7 +100,7 @@ UninstallWindows uninstallWindows() {
   loadProgramIcons(instance);
 
   InstallSession& session = currentSession();
-  session.exeFileName = fileNameOf(ownModulePath());
+  session.exeFileName = std::u16string(lastPathComponent(ownModulePath()));
   CommandLineResult parsed = parseCommandLine(fromWide(GetCommandLineW()), utf16ToAnsi);
   session.switches = std::move(parsed.switches);
   if (parsed.usageReason) showUsageAndExit(*parsed.usageReason);
