@@ -236,11 +236,12 @@ TEST_F(UninstallRuns, SilentUninstallLeavesTheMachineAsItWas) {
 
   MachineState after = captureMachineState();
   // Tests beside this one install, register and remove products of their own meanwhile,
-  // change the search path, and Wine keeps a few settings of its own.
+  // change the search path, and Wine keeps a few settings of its own (the console window's
+  // defaults appear the first time a batch runs in a new prefix).
   const std::string ownName = utf16ToUtf8(installDir_.substr(installDir_.find_last_of(u' ') + 1));
   auto othersActivity = [&](const std::string& line) {
     for (const char* part : {"CurrentVersion\\Uninstall\\", "Session Manager", "\\tessaron-tests",
-                             "\\Temporary System Parameters"}) {
+                             "\\Temporary System Parameters", "HKCU\\Console", "-1000\\Console"}) {
       if (line.find(part) != std::string::npos) return true;
     }
     bool oneOfThisSuite = line.find("Tessaron Uninstall") != std::string::npos ||
@@ -337,9 +338,13 @@ TEST_F(UninstallRuns, StartChecksRefuseWithTheirTextsAndChangeNothing) {
        true},
   };
   for (const Case& c : cases) {
-    if (c.hideData) ASSERT_TRUE(MoveFileW(wide(data), wide(moved)));
+    if (c.hideData) {
+      ASSERT_TRUE(MoveFileW(wide(data), wide(moved)));
+    }
     EngineRun run = runEngine(enginePath(), u"/silent /u:\"" + c.product + u"\"");
-    if (c.hideData) ASSERT_TRUE(MoveFileW(wide(moved), wide(data)));
+    if (c.hideData) {
+      ASSERT_TRUE(MoveFileW(wide(moved), wide(data)));
+    }
     ASSERT_FALSE(run.timedOut) << c.situation;
     EXPECT_EQ(run.exitCode, 0u) << c.situation;
     EXPECT_EQ(run.standardError, c.expected) << c.situation;
