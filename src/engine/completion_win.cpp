@@ -136,7 +136,8 @@ void writeUninstallerFile() {
     copyOwnFileAsUninstaller();
     return;
   }
-  WriteRequest request{g_uninstallerPath, image.bytes.data(), image.bytes.size(), project().uninstallerFileTime, 0, true};
+  WriteRequest request{g_uninstallerPath, contentFromMemory(image.bytes.data(), image.bytes.size()),
+                       project().uninstallerFileTime, 0, true};
   if (writeInstalledFile(request) != FileWriteOutcome::Written || project().uninstallerIcon.empty()) return;
   switch (replaceIcon(g_uninstallerPath, project().uninstallerIcon)) {
     case IconReplacement::Replaced: break;

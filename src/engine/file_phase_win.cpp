@@ -142,8 +142,9 @@ bool ensureParentFolder(const FileEntry& entry, const std::u16string& target) {
   return true;
 }
 
-void installOne(const FileRecord& record, const TargetFolders& folders, FilePhaseResults& results) {
-  const FileEntry& entry = record.entry;
+// Installs the begun item; its content is read only when it is written (otherwise the next
+// item's start checks and skips it).
+void installOne(const FileEntry& entry, const TargetFolders& folders, FilePhaseResults& results) {
   if (!isKnownDestinationKind(entry.destinationKind)) reportCorruptInstaller(CorruptCode::UnknownDestinationKind);
   uint32_t kind = entry.destinationKind;
   bool kept = entry.flags & kFileKeepOnUninstall;
@@ -177,7 +178,7 @@ void installOne(const FileRecord& record, const TargetFolders& folders, FilePhas
   if (target.createsParentFolder && !ensureParentFolder(entry, target.path)) return;
   if (!kept && isRemovedOnUninstall(kind, removable)) uninstallItems.recordItemWide(target.path, UninstallItemKind::File);
 
-  WriteRequest request{target.path, record.content.data(), record.content.size(), entry.modifiedTime,
+  WriteRequest request{target.path, [](const ContentSink& sink) { readNextFileContent(sink); }, entry.modifiedTime,
                        entry.attributes, decision.existedBefore};
   FileWriteOutcome outcome = writeInstalledFile(request);
   if (outcome == FileWriteOutcome::Written && (currentProject().firstOptionWord() & kFirstLogEveryFile)) {
@@ -204,10 +205,10 @@ void installFiles() {
   for (size_t i = 0;; ++i) {
     progress(static_cast<int>(28 + (count ? i * 62 / count : 0)));
     pumpProgressMessages();
-    std::optional<FileRecord> record = nextFileRecord();
-    if (!record) break;
-    results.payloadFileBytes += record->content.size();
-    installOne(*record, folders, results);
+    FileEntry entry;
+    if (!beginNextFile(entry)) break;
+    results.payloadFileBytes += uint64_t(nextFileContentSize());
+    installOne(entry, folders, results);
   }
   progress(91);
   statusMessage(kMessageInstallingFiles);

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <cstring>
 #include <vector>
 
 #include "core/format_text.h"
 #include "core/path_text.h"
 #include "engine/install_run.h"
+#include "format/checksum.h"
 #include "format/option_bits.h"
 #include "log/install_log_win.h"
 #include "platform/file_system_win.h"
@@ -23,52 +23,73 @@ constexpr int kMessageCannotWrite = 31;
 constexpr int kAttempts = 3;
 constexpr DWORD kRetryPauseMs = 50;
 constexpr DWORD kSettableAttributes = 0x1127;  // read-only, hidden, system, archive, temporary, offline
+constexpr DWORD kVerifyPiece = 256 * 1024;
 
-// Writes all bytes to a new or truncated file; false with the error in GetLastError.
-bool writeWholeFile(const std::u16string& path, const uint8_t* content, size_t size) {
-  HANDLE file = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  size_t done = 0;
-  while (ok && done < size) {
-    DWORD piece = static_cast<DWORD>(size - done > (1u << 30) ? (1u << 30) : size - done);
+// What streaming a content into a file found.
+struct StreamedContent {
+  bool written = false;
+  DWORD error = 0;  // of the first write that failed
+  uint64_t size = 0;
+  uint32_t checksum = 0;
+};
+
+// Streams the content into the open `file`, sets its times when it was all written and
+// closes it. The content is always taken whole, even after a write failed.
+StreamedContent streamInto(HANDLE file, const WriteRequest& request) {
+  StreamedContent result;
+  result.written = true;
+  SetupChecksumAccumulator sum;
+  request.content([&](const uint8_t* data, size_t length) {
+    sum.add(data, length);
+    result.size += length;
+    if (!result.written) return;
     DWORD written = 0;
-    ok = WriteFile(file, content + done, piece, &written, nullptr) && written == piece;
-    done += written;
-  }
-  DWORD error = GetLastError();
+    if (!WriteFile(file, data, static_cast<DWORD>(length), &written, nullptr) || written != length) {
+      result.written = false;
+      result.error = GetLastError();
+    }
+  });
+  result.checksum = sum.finish();
+  if (result.written && !request.modifiedTime.isAbsent()) setFileTimes(file, request.modifiedTime);
   CloseHandle(file);
-  SetLastError(error);
-  return ok;
+  return result;
 }
 
-bool fileHoldsExactly(const std::u16string& path, const uint8_t* content, size_t size) {
-  HANDLE file = CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+HANDLE createForWriting(const std::u16string& path) {
+  return CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// True when the file reads back as the streamed content: its size and checksum.
+bool fileHolds(const std::u16string& path, const StreamedContent& streamed) {
+  HANDLE file = CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  std::vector<uint8_t> buffer(64 * 1024);
-  size_t done = 0;
-  bool same = true;
+  std::vector<uint8_t> buffer(kVerifyPiece);
+  SetupChecksumAccumulator sum;
+  uint64_t size = 0;
+  bool readable = true;
   for (;;) {
     DWORD read = 0;
-    if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr)) {
-      same = false;
+    if (!ReadFile(file, buffer.data(), kVerifyPiece, &read, nullptr)) {
+      readable = false;
       break;
     }
     if (read == 0) break;
-    if (done + read > size || std::memcmp(buffer.data(), content + done, read) != 0) {
-      same = false;
-      break;
-    }
-    done += read;
+    sum.add(buffer.data(), read);
+    size += read;
   }
   CloseHandle(file);
-  return same && done == size;
+  return readable && size == streamed.size && sum.finish() == streamed.checksum;
 }
 
 bool driveIsMissing(const std::u16string& path) {
   if (path.size() < 2 || path[1] != u':') return false;
   std::u16string root = path.substr(0, 2) + u"\\";
   return GetDriveTypeW(wide(root)) == DRIVE_NO_ROOT_DIR;
+}
+
+std::u16string cannotWriteText(const std::u16string& target, DWORD error) {
+  return formatText(u"%s %s\r\n%s\r\n\r\n", {localizedMessage(kMessageCannotWrite), target, systemErrorText(error)});
 }
 
 // The last attempt for a file in use: a temporary copy beside it that replaces it at the
@@ -81,24 +102,26 @@ std::u16string registerReplacement(const WriteRequest& request, bool& registered
     return formatText(u"Failed to register '%s' for replacement because no temporary file could be created.\r\n%s\r\n\r\n",
                       {request.target, systemErrorText(error)});
   }
-  if (writeWholeFile(temporary, request.content, request.size)) {
-    if (!request.modifiedTime.isAbsent()) setFileTimes(temporary, request.modifiedTime);
-    if (moveFile(temporary, request.target, kMoveAtReboot)) {
+  HANDLE file = createForWriting(temporary);
+  DWORD error = GetLastError();
+  if (file != INVALID_HANDLE_VALUE) {
+    StreamedContent streamed = streamInto(file, request);
+    error = streamed.error;
+    if (streamed.written && moveFile(temporary, request.target, kMoveAtReboot)) {
       registered = true;
       currentRun().rebootRequired = true;
       return formatText(u"\"%s\" was successfully registered for replacement.\r\nTemporary file is \"%s\"\r\n"
                         u"Reboot will be required.\r\n\r\n",
                         {request.target, temporary});
     }
+    if (streamed.written) error = GetLastError();
   }
-  DWORD error = GetLastError();
   DeleteFileW(wide(temporary));
   return formatText(u"Failed to register '%s' for replacement with temporary file '%s'\r\n%s\r\n\r\n",
                     {request.target, temporary, systemErrorText(error)});
 }
 
-void applyTimesAndAttributes(const WriteRequest& request) {
-  if (!request.modifiedTime.isAbsent()) setFileTimes(request.target, request.modifiedTime);
+void applyAttributes(const WriteRequest& request) {
   if (request.attributes == 0xFFFFFFFF) return;
   DWORD current = GetFileAttributesW(wide(request.target));
   if (current == INVALID_FILE_ATTRIBUTES) return;
@@ -106,9 +129,35 @@ void applyTimesAndAttributes(const WriteRequest& request) {
   if (wanted != current) SetFileAttributesW(wide(request.target), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted);
 }
 
+// Streams into the created target and checks it when the project asks to.
+FileWriteOutcome writeCreated(HANDLE file, const WriteRequest& request) {
+  StreamedContent streamed = streamInto(file, request);
+  if (!streamed.written) {
+    installLog().addFailureText(cannotWriteText(request.target, streamed.error));
+    return FileWriteOutcome::Failed;
+  }
+  if ((currentProject().firstOptionWord() & kFirstVerifyWrittenFiles) && !fileHolds(request.target, streamed)) {
+    // A file that reads back different has no system error to show.
+    installLog().addFailureText(cannotWriteText(request.target, 0));
+    return FileWriteOutcome::Failed;
+  }
+  applyAttributes(request);
+  return FileWriteOutcome::Written;
+}
+
 }  // namespace
 
-bool setFileTimes(const std::u16string& path, const StoredTime& time) {
+ContentStream contentFromMemory(const uint8_t* data, size_t size) {
+  return [data, size](const ContentSink& sink) {
+    for (size_t done = 0; done < size;) {
+      size_t piece = size - done < kFileContentPiece ? size - done : kFileContentPiece;
+      sink(data + done, piece);
+      done += piece;
+    }
+  };
+}
+
+bool setFileTimes(HANDLE file, const StoredTime& time) {
   SYSTEMTIME local = {};
   local.wYear = static_cast<WORD>(time.year);
   local.wMonth = static_cast<WORD>(time.month);
@@ -118,12 +167,7 @@ bool setFileTimes(const std::u16string& path, const StoredTime& time) {
   local.wSecond = static_cast<WORD>(time.second);
   FILETIME localTime, utcTime;
   if (!SystemTimeToFileTime(&local, &localTime) || !LocalFileTimeToFileTime(&localTime, &utcTime)) return false;
-  HANDLE file = CreateFileW(wide(path), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = SetFileTime(file, &utcTime, nullptr, &utcTime) != FALSE;
-  CloseHandle(file);
-  return ok;
+  return SetFileTime(file, &utcTime, nullptr, &utcTime) != FALSE;
 }
 
 FileWriteOutcome writeInstalledFile(const WriteRequest& request) {
@@ -131,20 +175,8 @@ FileWriteOutcome writeInstalledFile(const WriteRequest& request) {
   DWORD error = 0;
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
     if (attempt > 1) Sleep(kRetryPauseMs);
-    if (writeWholeFile(request.target, request.content, request.size)) {
-      if (!(first & kFirstVerifyWrittenFiles) || fileHoldsExactly(request.target, request.content, request.size)) {
-        applyTimesAndAttributes(request);
-        return FileWriteOutcome::Written;
-      }
-      if (attempt == kAttempts) {
-        // A file that reads back different on every attempt has no system error to show.
-        installLog().addFailureText(formatText(u"%s %s\r\n%s\r\n\r\n",
-                                               {localizedMessage(kMessageCannotWrite), request.target,
-                                                systemErrorText(0)}));
-        return FileWriteOutcome::Failed;
-      }
-      continue;
-    }
+    HANDLE file = createForWriting(request.target);
+    if (file != INVALID_HANDLE_VALUE) return writeCreated(file, request);
     error = GetLastError();
     if (attempt == 1) {
       if (error == ERROR_PATH_NOT_FOUND) ensureFolder(parentFolderOf(request.target));

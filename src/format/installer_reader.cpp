@@ -124,7 +124,10 @@ void InstallerReader::preparePayload() {
     if (length >= 0 && uint64_t(settingsEnd_) + uint64_t(length) > sectionSource_->size()) {
       throw CorruptInstaller(CorruptCode::PayloadLengthMismatch);
     }
-    source = sectionSource_.get();
+    // Read through the file, not the loader's mapping: mapped pages would stay in the
+    // working set and make memory grow with the installer's size.
+    payloadSection_ = std::make_unique<SectionFromFile>(file_, section_);
+    source = payloadSection_.get();
     start = settingsEnd_;
     offsetInFile = int64_t(section_.rawDataOffset) + settingsEnd_;
   } else {
@@ -154,14 +157,13 @@ void InstallerReader::preparePayload() {
   payload_ = std::make_unique<PayloadReader>(*payloadArea_, coding, offsetInFile);
 }
 
-bool InstallerReader::nextFile(FileEntry& entry, const ContentSink& sink) {
+bool InstallerReader::beginFile(FileEntry& entry) {
   if (!payload_) return false;
+  if (contentPending_) readFileContent(nullptr);
   if (filesRead_ >= header_.fileCount) {
-    if (!endChecked_) {
-      endChecked_ = true;
-      if (payload_->payloadBytesRemain()) throw CorruptInstaller(CorruptCode::PayloadBytesRemain);
-      if (payload_->decodedBytesRemain()) throw CorruptInstaller(CorruptCode::DecodedBytesRemain);
-    }
+    if (payload_->payloadBytesRemain()) throw CorruptInstaller(CorruptCode::PayloadBytesRemain);
+    if (payload_->decodedBytesRemain()) throw CorruptInstaller(CorruptCode::DecodedBytesRemain);
+    payload_.reset();  // stops the decoding threads
     return false;
   }
 
@@ -171,37 +173,49 @@ bool InstallerReader::nextFile(FileEntry& entry, const ContentSink& sink) {
   // A record too short for what it must hold cannot carry a content that passes its
   // checksum; it is reported as that checksum failure.
   if (recordLength < 0) throw CorruptInstaller(CorruptCode::FileChecksumMismatch);
-  uint64_t left = uint64_t(recordLength);
+  recordLeft_ = uint64_t(recordLength);
 
   RecordPull pull = [&](uint8_t* out, size_t length) {
-    size_t fromRecord = left < length ? size_t(left) : length;
+    size_t fromRecord = recordLeft_ < length ? size_t(recordLeft_) : length;
     if (fromRecord > 0) payload_->read(out, fromRecord);
     std::memset(out + fromRecord, 0, length - fromRecord);
-    left -= fromRecord;
+    recordLeft_ -= fromRecord;
   };
   entry = readFileEntryFields(pull);
 
   int32_t size = header_.fileSizes[size_t(filesRead_)];
   if (size < 0) throw CorruptInstaller(CorruptCode::NegativeFileSize);
   if (size > kMaxFileSize) throw CorruptInstaller(CorruptCode::FileSizeTooLarge);
-  if (uint64_t(size) + 4 > left) throw CorruptInstaller(CorruptCode::FileChecksumMismatch);
+  if (uint64_t(size) + 4 > recordLeft_) throw CorruptInstaller(CorruptCode::FileChecksumMismatch);
+  contentSize_ = size;
+  contentPending_ = true;
+  return true;
+}
 
+void InstallerReader::readFileContent(const ContentSink& sink) {
+  if (!contentPending_) return;
+  contentPending_ = false;
   SetupChecksumAccumulator sum;
-  std::vector<uint8_t> piece(size < int32_t(kXzStepSize * 4) ? size_t(size) : kXzStepSize * 4);
-  for (int64_t done = 0; done < size;) {
-    size_t count = size - done < int64_t(piece.size()) ? size_t(size - done) : piece.size();
+  std::vector<uint8_t> piece(contentSize_ < int32_t(kFileContentPiece) ? size_t(contentSize_) : kFileContentPiece);
+  for (int64_t done = 0; done < contentSize_;) {
+    size_t count = contentSize_ - done < int64_t(piece.size()) ? size_t(contentSize_ - done) : piece.size();
     payload_->read(piece.data(), count);
     sum.add(piece.data(), count);
     if (sink) sink(piece.data(), count);
     done += int64_t(count);
   }
-  left -= uint64_t(size);
+  recordLeft_ -= uint64_t(contentSize_);
   uint8_t checksumBytes[4];
   payload_->read(checksumBytes, 4);
-  left -= 4;
+  recordLeft_ -= 4;
   if (readU32Le(checksumBytes) != sum.finish()) throw CorruptInstaller(CorruptCode::FileChecksumMismatch);
-  payload_->skip(left);
+  payload_->skip(recordLeft_);
   ++filesRead_;
+}
+
+bool InstallerReader::nextFile(FileEntry& entry, const ContentSink& sink) {
+  if (!beginFile(entry)) return false;
+  readFileContent(sink);
   return true;
 }
 

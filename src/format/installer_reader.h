@@ -37,6 +37,9 @@ struct FileRecord {
   std::vector<uint8_t> content;
 };
 
+// A file's content reaches its sink in pieces of at most this size.
+constexpr size_t kFileContentPiece = 256 * 1024;
+
 // Receives a file's content in order, in pieces of any size.
 using ContentSink = std::function<void(const uint8_t* data, size_t length)>;
 
@@ -72,10 +75,17 @@ class InstallerReader {
   // pieces; then the file records can be read. Call after open(), once.
   void preparePayload();
 
-  // Reads the next file item: its fields into `entry` and its content to `sink`, then
-  // checks the content checksum (100; the sink has then seen unchecked bytes, which the
-  // caller must discard). Checks 61..63, 60, 70..72. Returns false after the last entry
-  // once nothing remains (80, 83).
+  // Reads the next file item's fields; its content follows through readFileContent (or is
+  // checked and skipped when the next item is begun). Checks 61..63, 60, 70..72. Returns
+  // false after the last item once nothing remains (80, 83), and then stops reading.
+  bool beginFile(FileEntry& entry);
+  // The begun item's content to `sink` in pieces, then its checksum (100: the sink has
+  // then seen unchecked bytes, which the caller must discard).
+  void readFileContent(const ContentSink& sink);
+  // The begun item's content size as the header lists it.
+  int32_t fileContentSize() const { return contentSize_; }
+
+  // beginFile and readFileContent in one.
   bool nextFile(FileEntry& entry, const ContentSink& sink);
 
   // nextFile with the content collected in memory; nothing after the last entry.
@@ -93,10 +103,13 @@ class InstallerReader {
   std::vector<uint8_t> decodedSettings_;
   uint32_t settingsEnd_ = 0;
   std::unique_ptr<Blowfish> cipher_;
+  std::unique_ptr<ByteSource> payloadSection_;
   std::unique_ptr<ByteWindow> payloadArea_;
   std::unique_ptr<PayloadReader> payload_;
   int filesRead_ = 0;
-  bool endChecked_ = false;
+  uint64_t recordLeft_ = 0;
+  int32_t contentSize_ = 0;
+  bool contentPending_ = false;
 };
 
 }  // namespace tessaron

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,34 +60,46 @@ class ByteWindow : public ByteSource {
   uint64_t length_;
 };
 
-// Reads the decoded record stream, one chunk at a time, only as far as the caller asks.
-// A read of the payload area that fails throws ArchiveReadFailed with `areaOffsetInFile`
-// added to the position (above); damaged chunks throw CorruptInstaller.
+// Reads the decoded record stream in order, as far as the caller asks. Chunks are read
+// and decoded ahead on background threads (each chunk is an xz stream of its own, so two
+// decode at once), while the caller writes what it has; how far they run ahead is bounded,
+// so memory stays flat whatever the payload's size. Failures surface in stream order,
+// only when the caller reaches them: a read of the payload area that fails throws
+// ArchiveReadFailed with `areaOffsetInFile` added to the position (above); damaged chunks
+// throw CorruptInstaller. `area` must not be read by anyone else while the reader lives.
 class PayloadReader {
  public:
   PayloadReader(ByteSource& area, PayloadCoding coding, int64_t areaOffsetInFile);
   ~PayloadReader();
+  PayloadReader(const PayloadReader&) = delete;
+  PayloadReader& operator=(const PayloadReader&) = delete;
 
   // Exactly `length` decoded bytes; 63 when the chunks run out first.
   void read(uint8_t* out, size_t length);
   // Decoded bytes skipped without being kept.
   void skip(uint64_t length);
 
-  bool payloadBytesRemain() const { return areaPosition_ < area_.size(); }
+  // True when stored chunks follow the one being read.
+  bool payloadBytesRemain() const;
   // True when the current chunk still has decoded bytes (60 when its tail is damaged).
   bool decodedBytesRemain();
 
  private:
-  void loadNextChunk();
-  size_t readFromChunk(uint8_t* out, size_t length);
+  struct Chunk;
+  struct Pipeline;
+  void decodeThread();
+  void loadChunk(std::unique_lock<std::mutex>& lock);
+  void decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock);
+  uint64_t readChunk(uint64_t position, Chunk& chunk);
+  Chunk* chunkToDecode();
+  bool mayLoad() const;
+  // The chunk the caller reads from, once it has bytes or has ended.
+  Chunk* readableFront(std::unique_lock<std::mutex>& lock);
 
   ByteSource& area_;
   PayloadCoding coding_;
   int64_t areaOffsetInFile_;
-  uint64_t areaPosition_ = 0;
-  std::vector<uint8_t> chunk_;                     // the current chunk, deciphered
-  size_t chunkPosition_ = 0;                       // for chunks that are not compressed
-  std::unique_ptr<XzIncrementalDecoder> decoder_;  // for compressed chunks
+  std::unique_ptr<Pipeline> pipeline_;
 };
 
 // The stored form of one chunk's raw record bytes: compressed when `preset` is given,

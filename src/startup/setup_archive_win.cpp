@@ -109,8 +109,14 @@ void preparePayload() {
   guarded([] { state().reader->preparePayload(); });
 }
 
-std::optional<FileRecord> nextFileRecord() {
-  return guarded([] { return state().reader->nextFileRecord(); });
+bool beginNextFile(FileEntry& entry) {
+  return guarded([&] { return state().reader->beginFile(entry); });
+}
+
+int32_t nextFileContentSize() { return state().reader->fileContentSize(); }
+
+void readNextFileContent(const ContentSink& sink) {
+  guarded([&] { state().reader->readFileContent(sink); });
 }
 
 }  // namespace tessaron

@@ -32,8 +32,14 @@ const EngineImage& currentEngineImage();
 
 // Checks the payload as a whole (length, checksum); call once when installation begins.
 void preparePayload();
-// The next file item with its checked content, nothing after the last (once the payload
-// has been checked to hold nothing more).
-std::optional<FileRecord> nextFileRecord();
+// The next file item's fields; false after the last (once the payload has been checked
+// to hold nothing more). Its content follows through readNextFileContent; a content not
+// read is checked and skipped by the next call.
+bool beginNextFile(FileEntry& entry);
+// The size of the begun item's content.
+int32_t nextFileContentSize();
+// The begun item's content to `sink` in pieces; its checksum is checked after the last
+// piece, and a mismatch ends the run with the corrupt-installer message.
+void readNextFileContent(const ContentSink& sink);
 
 }  // namespace tessaron

@@ -189,7 +189,9 @@ TEST(FormatEngineImage, TheBareImageIsTheEngineAgainWithTrailingBytesKept) {
   for (size_t i = 0; i < expected.size(); ++i) {
     bool staleSlot = i >= section.headerOffset && i < section.headerOffset + kSectionHeaderSize;
     bool peChecksumField = i >= section.peOffset + kPeChecksumOffset && i < section.peOffset + kPeChecksumOffset + 4;
-    if (!staleSlot && !peChecksumField) ASSERT_EQ(image.bytes[i], expected[i]) << "offset " << i;
+    if (!staleSlot && !peChecksumField) {
+      ASSERT_EQ(image.bytes[i], expected[i]) << "offset " << i;
+    }
   }
   MemoryByteSource bare(image.bytes);
   EXPECT_FALSE(findPeSection(bare, kSetupSectionName));
@@ -330,6 +332,12 @@ TEST(FormatPayload, EachNumberedCheckRejectsItsDamage) {
   const std::vector<uint8_t> compressed = buildInstaller(fixtures::minimalProject(),
                                                          {fileWithContent("big.bin", noiseBytes(9000, 9), 0)}, packed);
   const PayloadView packedView = viewPayload(compressed);
+  // Chunks are read and decoded ahead of the records: damage further on must still
+  // surface only where the reader reaches it.
+  packed.chunkSize = 1024;
+  const std::vector<uint8_t> manyPacked = buildInstaller(fixtures::minimalProject(), files, packed);
+  const PayloadView manyView = viewPayload(manyPacked);
+  ASSERT_GT(manyView.chunks.size(), 3u);
 
   using Edit = std::function<std::vector<uint8_t>()>;
   struct Case {
@@ -387,6 +395,23 @@ TEST(FormatPayload, EachNumberedCheckRejectsItsDamage) {
          chunks.push_back(Chunk{3, checksumOf({1, 2, 3}), {1, 2, 3}});
          return withChunks(plain, view, chunks);
        }, 80},
+      {"a damaged chunk after the last record", [&] {
+         std::vector<Chunk> chunks = view.chunks;
+         chunks.push_back(Chunk{3, 12345, {1, 2, 3}});
+         return withChunks(plain, view, chunks);
+       }, 80},
+      {"the last of many compressed chunks does not decode", [&] {
+         std::vector<Chunk> chunks = manyView.chunks;
+         chunks.back().bytes[chunks.back().bytes.size() / 2] ^= 0x10;
+         chunks.back().checksum = checksumOf(chunks.back().bytes);
+         return withChunks(manyPacked, manyView, chunks);
+       }, 60},
+      {"a compressed chunk with a damaged check at its end", [&] {
+         std::vector<Chunk> chunks = manyView.chunks;
+         chunks[1].bytes[chunks[1].bytes.size() - 1] ^= 0x01;  // the stream footer's magic
+         chunks[1].checksum = checksumOf(chunks[1].bytes);
+         return withChunks(manyPacked, manyView, chunks);
+       }, 60},
       {"decoded bytes after the last record", [&] {
          std::vector<Chunk> chunks = view.chunks;
          chunks.back().bytes.push_back(0xEE);
@@ -404,11 +429,67 @@ TEST(FormatPayload, EachNumberedCheckRejectsItsDamage) {
   for (const Case& c : cases) EXPECT_EQ(codeOfReading(c.damaged()), c.code) << c.what;
 }
 
+TEST(FormatPayload, LargeFilesReadBackWholeAcrossChunksOfEverySize) {
+  // A chunk whose decoded bytes exceed what may wait in memory, many small ones, and
+  // stored ones: the reader's decoding ahead must hand every byte over in order.
+  std::vector<uint8_t> large(9u << 20);
+  for (size_t i = 0; i < large.size(); ++i) large[i] = uint8_t((i * 7) ^ (i >> 11));
+  const std::vector<std::vector<uint8_t>> contents = {large, noiseBytes(300000, 4), {}};
+  const std::vector<InstallerFile> files = {fileWithContent("large.bin", contents[0], 0),
+                                            fileWithContent("noise.bin", contents[1], 1),
+                                            fileWithContent("empty.bin", contents[2], 2)};
+  struct Case {
+    uint32_t chunkSize;
+    bool compressed;
+  };
+  for (Case c : {Case{16u << 20, true}, Case{4096, true}, Case{65536, false}}) {
+    WriterOptions options;
+    options.xzPreset = 0;
+    options.chunkSize = c.chunkSize;
+    options.compressPayload = c.compressed;
+    options.threads = 2;
+    std::vector<uint8_t> installer = buildInstaller(fixtures::minimalProject(), files, options);
+    MemoryByteSource source(installer);
+    InstallerReader reader(source);
+    ASSERT_TRUE(reader.open(kArchiveEngineVersion));
+    reader.preparePayload();
+    FileEntry entry;
+    for (size_t i = 0; i < files.size(); ++i) {
+      std::vector<uint8_t> content;
+      ASSERT_TRUE(reader.nextFile(entry, [&](const uint8_t* data, size_t length) {
+        content.insert(content.end(), data, data + length);
+      })) << c.chunkSize;
+      EXPECT_EQ(entry.name, files[i].entry.name);
+      EXPECT_TRUE(content == contents[i]) << entry.name << " with chunks of " << c.chunkSize;
+    }
+    EXPECT_FALSE(reader.nextFile(entry, nullptr));
+  }
+}
+
+TEST(FormatPayload, ABegunFileNotReadIsCheckedAndSkipped) {
+  const std::vector<InstallerFile> files = {fileWithContent("first.bin", noiseBytes(5000, 1), 0),
+                                            fileWithContent("second.bin", noiseBytes(7000, 2), 1)};
+  std::vector<uint8_t> installer = buildInstaller(fixtures::minimalProject(), files, WriterOptions{});
+  MemoryByteSource source(installer);
+  InstallerReader reader(source);
+  ASSERT_TRUE(reader.open(kArchiveEngineVersion));
+  reader.preparePayload();
+  FileEntry entry;
+  ASSERT_TRUE(reader.beginFile(entry));
+  EXPECT_EQ(reader.fileContentSize(), 5000);
+  ASSERT_TRUE(reader.beginFile(entry));
+  EXPECT_EQ(entry.name, "second.bin");
+  std::vector<uint8_t> content;
+  reader.readFileContent([&](const uint8_t* data, size_t length) { content.insert(content.end(), data, data + length); });
+  EXPECT_EQ(content, noiseBytes(7000, 2));
+  EXPECT_FALSE(reader.beginFile(entry));
+}
+
 TEST(FormatPayload, ContentArrivesInPiecesAndTheChecksumIsCheckedAfterIt) {
   WriterOptions options;
   options.chunkSize = 1000;
   std::vector<uint8_t> installer = buildInstaller(fixtures::minimalProject(),
-                                                  {fileWithContent("a.bin", noiseBytes(100000, 2), 0)}, options);
+                                                  {fileWithContent("a.bin", noiseBytes(600000, 2), 0)}, options);
   MemoryByteSource source(installer);
   InstallerReader reader(source);
   ASSERT_TRUE(reader.open(kArchiveEngineVersion));
@@ -421,9 +502,9 @@ TEST(FormatPayload, ContentArrivesInPiecesAndTheChecksumIsCheckedAfterIt) {
     largest = std::max(largest, length);
     content.insert(content.end(), data, data + length);
   }));
-  EXPECT_EQ(content, noiseBytes(100000, 2));
+  EXPECT_EQ(content, noiseBytes(600000, 2));
   EXPECT_GT(pieces, 1u);
-  EXPECT_LE(largest, 65536u);
+  EXPECT_LE(largest, kFileContentPiece);
   EXPECT_FALSE(reader.nextFile(entry, nullptr));
   EXPECT_FALSE(reader.nextFile(entry, nullptr));  // and stays at the end
 }

@@ -148,5 +148,28 @@ TEST_F(InstallRuns, FileHeldOpenIsReplacedAtTheNextStart) {
   forgetPendingOperationsUnder(root_);
 }
 
+TEST_F(InstallRuns, LargeFilesArriveWholeWithTheirTimesAndPassVerification) {
+  // Files spanning many payload chunks and many pieces on their way to the disk, with the
+  // read-back check on.
+  std::string large(6u << 20, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = char((i * 131) ^ (i >> 9));
+  std::string middle(300000, 'm');
+  InstallProject project = testProject(product_, u"1.0", installDir_);
+  project.productFlags |= kFirstVerifyWrittenFiles;
+  std::u16string installer = root_ + u"\\setup-large.exe";
+  ASSERT_TRUE(writeTestInstaller(installer, project,
+                                 {testFile("large.bin", large, {2023, 2, 3, 4, 5, 6}), testFile("middle.txt", middle),
+                                  testFile("empty.txt", "")}));
+  EngineRun run = runEngine(installer, u"/a");
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 1u);  // a finished installation ends with 1
+  EXPECT_TRUE(fileText(installDir_ + u"\\large.bin") == large);
+  EXPECT_TRUE(fileText(installDir_ + u"\\middle.txt") == middle);
+  EXPECT_EQ(fileText(installDir_ + u"\\empty.txt"), "");
+  StoredTime time = fileTime(installDir_ + u"\\large.bin");
+  EXPECT_EQ(time.year, 2023);
+  EXPECT_EQ(time.second, 6);
+}
+
 }  // namespace
 }  // namespace tessaron::testing

@@ -1,0 +1,264 @@
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <thread>
+
+#include "format/checksum.h"
+#include "format/corrupt_codes.h"
+#include "format/payload.h"
+#include "format/stream_codec.h"
+
+namespace tessaron {
+namespace {
+
+// Decoded bytes travel to the caller in blocks of kBlockSize. A chunk's decoding runs at
+// most kQueueLimit bytes ahead of the caller, and further chunks are loaded while fewer
+// than kChunksAhead wait and their stored bytes stay under kStoredAheadLimit: a few MiB
+// in flight for ordinary chunks, one chunk at a time for very large ones.
+constexpr size_t kBlockSize = 256 * 1024;
+constexpr size_t kQueueLimit = 4 * 1024 * 1024;
+constexpr size_t kChunksAhead = 4;
+constexpr size_t kStoredAheadLimit = 16 * 1024 * 1024;
+
+unsigned decodingThreadCount() { return std::thread::hardware_concurrency() >= 2 ? 2 : 1; }
+
+}  // namespace
+
+struct PayloadReader::Chunk {
+  uint64_t areaEnd = 0;
+  std::exception_ptr loadFailure;  // thrown when the caller reaches this chunk
+  std::vector<uint8_t> stored;     // deciphered; a chunk that is not compressed is read from here
+  size_t storedPosition = 0;
+  std::unique_ptr<XzIncrementalDecoder> decoder;
+  std::deque<std::vector<uint8_t>> blocks;
+  size_t frontBlockPosition = 0;
+  size_t queuedBytes = 0;
+  bool entered = false;   // the caller has reached it
+  bool decoding = false;  // a thread is producing its next block
+  bool ended = false;     // every byte it has is queued (or it has no decoder)
+  bool damaged = false;   // its xz data fails after the queued bytes
+};
+
+struct PayloadReader::Pipeline {
+  std::mutex mutex;
+  std::condition_variable work;   // the decoding threads wait here
+  std::condition_variable ready;  // the caller waits here
+  std::deque<std::unique_ptr<Chunk>> chunks;  // the front is the chunk the caller reads
+  uint64_t loadPosition = 0;
+  size_t storedAhead = 0;
+  bool loading = false;
+  bool loadEnded = false;  // no chunk follows, or the last one failed to load
+  bool stopping = false;
+  std::vector<std::thread> threads;
+};
+
+PayloadReader::PayloadReader(ByteSource& area, PayloadCoding coding, int64_t areaOffsetInFile)
+    : area_(area), coding_(coding), areaOffsetInFile_(areaOffsetInFile), pipeline_(std::make_unique<Pipeline>()) {
+  pipeline_->loadEnded = area_.size() == 0;
+  for (unsigned i = decodingThreadCount(); i > 0; --i) pipeline_->threads.emplace_back([this] { decodeThread(); });
+}
+
+PayloadReader::~PayloadReader() {
+  {
+    std::lock_guard<std::mutex> lock(pipeline_->mutex);
+    pipeline_->stopping = true;
+  }
+  pipeline_->work.notify_all();
+  for (std::thread& thread : pipeline_->threads) thread.join();
+}
+
+void PayloadReader::decodeThread() {
+  Pipeline& p = *pipeline_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  while (!p.stopping) {
+    if (Chunk* chunk = chunkToDecode()) {
+      decodeBlock(*chunk, lock);
+    } else if (mayLoad()) {
+      loadChunk(lock);
+    } else {
+      p.work.wait(lock);
+    }
+  }
+}
+
+PayloadReader::Chunk* PayloadReader::chunkToDecode() {
+  for (const std::unique_ptr<Chunk>& chunk : pipeline_->chunks) {
+    if (!chunk->ended && !chunk->decoding && chunk->queuedBytes < kQueueLimit) return chunk.get();
+  }
+  return nullptr;
+}
+
+bool PayloadReader::mayLoad() const {
+  const Pipeline& p = *pipeline_;
+  if (p.loading || p.loadEnded) return false;
+  return p.chunks.empty() || (p.chunks.size() < kChunksAhead && p.storedAhead < kStoredAheadLimit);
+}
+
+// Chunks are loaded one at a time, in order: each one's position follows from the last.
+void PayloadReader::loadChunk(std::unique_lock<std::mutex>& lock) {
+  Pipeline& p = *pipeline_;
+  p.loading = true;
+  uint64_t position = p.loadPosition;
+  lock.unlock();
+  auto chunk = std::make_unique<Chunk>();
+  try {
+    position = readChunk(position, *chunk);
+  } catch (...) {
+    chunk->loadFailure = std::current_exception();
+  }
+  lock.lock();
+  p.loading = false;
+  p.loadPosition = position;
+  p.loadEnded = chunk->loadFailure != nullptr || position >= area_.size();
+  chunk->areaEnd = position;
+  chunk->ended = chunk->decoder == nullptr;
+  p.storedAhead += chunk->stored.size();
+  p.chunks.push_back(std::move(chunk));
+  p.ready.notify_all();
+  p.work.notify_all();
+}
+
+uint64_t PayloadReader::readChunk(uint64_t position, Chunk& chunk) {
+  const uint64_t left = area_.size() - position;
+  if (left < kChunkHeaderSize) throw CorruptInstaller(CorruptCode::ChunkLengthTooLarge);
+  uint8_t header[kChunkHeaderSize];
+  if (!area_.readAt(position, header, sizeof header)) {
+    throw ArchiveReadFailed(kChunkHeaderSize, areaOffsetInFile_ + int64_t(position));
+  }
+  int32_t length = static_cast<int32_t>(readU32Le(header));
+  uint32_t storedChecksum = readU32Le(header + 4);
+  if (length <= 0) throw CorruptInstaller(CorruptCode::ChunkLengthNotPositive);
+  if (uint64_t(length) > left - kChunkHeaderSize) throw CorruptInstaller(CorruptCode::ChunkLengthTooLarge);
+  position += kChunkHeaderSize;
+
+  chunk.stored.resize(size_t(length));
+  if (!area_.readAt(position, chunk.stored.data(), chunk.stored.size())) {
+    throw ArchiveReadFailed(length, areaOffsetInFile_ + int64_t(position));
+  }
+  position += uint64_t(length);
+  if (setupChecksum(chunk.stored.data(), chunk.stored.size()) != storedChecksum) {
+    throw CorruptInstaller(CorruptCode::ChunkChecksumMismatch);
+  }
+  if (coding_.cipher != nullptr) decipherWithLength(*coding_.cipher, chunk.stored);
+  if (coding_.compressed) chunk.decoder = std::make_unique<XzIncrementalDecoder>(chunk.stored.data(), chunk.stored.size());
+  return position;
+}
+
+void PayloadReader::decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock) {
+  Pipeline& p = *pipeline_;
+  chunk.decoding = true;
+  lock.unlock();
+  std::vector<uint8_t> block(kBlockSize);
+  size_t filled = 0;
+  bool end = false;
+  bool damaged = false;
+  try {
+    while (filled < block.size()) {
+      std::optional<size_t> got = chunk.decoder->read(block.data() + filled, block.size() - filled);
+      if (!got) damaged = true;
+      if (!got || *got == 0) break;
+      filled += *got;
+    }
+  } catch (const std::bad_alloc&) {
+    damaged = true;  // a dictionary too large to allocate cannot be decoded here
+  }
+  end = damaged || filled < block.size();
+  block.resize(filled);
+  lock.lock();
+  chunk.decoding = false;
+  if (filled > 0) {
+    chunk.queuedBytes += filled;
+    chunk.blocks.push_back(std::move(block));
+  }
+  if (end) {
+    chunk.ended = true;
+    chunk.damaged = damaged;
+    chunk.decoder.reset();
+    p.storedAhead -= chunk.stored.size();
+    chunk.stored = {};
+  }
+  p.ready.notify_all();
+  p.work.notify_all();
+}
+
+PayloadReader::Chunk* PayloadReader::readableFront(std::unique_lock<std::mutex>& lock) {
+  Pipeline& p = *pipeline_;
+  for (;;) {
+    if (p.chunks.empty()) {
+      if (p.loadEnded) return nullptr;
+      p.ready.wait(lock);
+      continue;
+    }
+    Chunk& front = *p.chunks.front();
+    if (front.loadFailure || !front.blocks.empty() || front.ended) return &front;
+    p.ready.wait(lock);
+  }
+}
+
+void PayloadReader::read(uint8_t* out, size_t length) {
+  Pipeline& p = *pipeline_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  while (length > 0) {
+    Chunk* front = readableFront(lock);
+    if (front == nullptr) throw CorruptInstaller(CorruptCode::ChunkLengthTooLarge);
+    if (front->loadFailure) std::rethrow_exception(front->loadFailure);
+    front->entered = true;
+    size_t taken = 0;
+    if (!front->blocks.empty()) {
+      const std::vector<uint8_t>& block = front->blocks.front();
+      taken = std::min(length, block.size() - front->frontBlockPosition);
+      std::memcpy(out, block.data() + front->frontBlockPosition, taken);
+      front->frontBlockPosition += taken;
+      front->queuedBytes -= taken;
+      if (front->frontBlockPosition == block.size()) {
+        front->blocks.pop_front();
+        front->frontBlockPosition = 0;
+        p.work.notify_one();
+      }
+    } else if (!coding_.compressed && front->storedPosition < front->stored.size()) {
+      taken = std::min(length, front->stored.size() - front->storedPosition);
+      std::memcpy(out, front->stored.data() + front->storedPosition, taken);
+      front->storedPosition += taken;
+    } else if (front->damaged) {
+      throw CorruptInstaller(CorruptCode::ChunkDecompressFailed);
+    } else {
+      // This chunk is used up: the next one continues the stream.
+      p.storedAhead -= front->stored.size();
+      p.chunks.pop_front();
+      p.work.notify_all();
+      continue;
+    }
+    out += taken;
+    length -= taken;
+  }
+}
+
+void PayloadReader::skip(uint64_t length) {
+  uint8_t scratch[kXzStepSize];
+  while (length > 0) {
+    size_t piece = length < sizeof scratch ? size_t(length) : sizeof scratch;
+    read(scratch, piece);
+    length -= piece;
+  }
+}
+
+bool PayloadReader::payloadBytesRemain() const {
+  std::lock_guard<std::mutex> lock(pipeline_->mutex);
+  const auto& chunks = pipeline_->chunks;
+  uint64_t readerEnd = !chunks.empty() && chunks.front()->entered ? chunks.front()->areaEnd : 0;
+  return readerEnd < area_.size();
+}
+
+bool PayloadReader::decodedBytesRemain() {
+  Pipeline& p = *pipeline_;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  if (p.chunks.empty() || !p.chunks.front()->entered) return false;
+  Chunk* front = readableFront(lock);
+  if (!front->blocks.empty()) return true;
+  if (front->damaged) throw CorruptInstaller(CorruptCode::ChunkDecompressFailed);
+  return !coding_.compressed && front->storedPosition < front->stored.size();
+}
+
+}  // namespace tessaron
