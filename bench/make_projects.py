@@ -61,6 +61,11 @@ Name "{NSIS_NAME}"
 OutFile "nsis-setup.exe"
 InstallDir "$PROGRAMFILES\\{NSIS_NAME}"
 RequestExecutionLevel admin
+; The pages a user meets: without them the first page would be the one that installs.
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
 
 Section
   SetOutPath "$INSTDIR"

@@ -5,7 +5,9 @@
 
 Each cell is the median of the counted runs with [min-max]; the ratios divide our default
 installer's median by NSIS's and by the MSI's. The limits (decoding alone, decompress-plus-
-write, plain copy) were measured natively in the same interleaved rounds.
+write, plain copy) were measured natively in the same interleaved rounds. A cell reads "none"
+when the runs ended without showing a page (Wine's msiexec shows none for an MSI without
+dialogs).
 """
 import os
 import platform
@@ -15,6 +17,8 @@ import time
 
 OURS, BEST, NSIS, MSI = "ours-default", "ours-best", "nsis", "msi"
 COLUMNS = (OURS, BEST, NSIS, MSI)
+# What run.sh records for a measurement that ended without the event it waits for.
+NOT_MEASURED = "none"
 # Targets: install within 1.25x decompress-plus-write, uninstall within NSIS's time, build
 # within 0.5x makensis at a size within 1.01x NSIS solid.
 INSTALL_LIMIT_FACTOR = 1.25
@@ -32,6 +36,9 @@ def load(path):
             if len(parts) != 4 or parts[3] in ("", "-1.0", "-1"):
                 continue
             variant, metric, _, value = parts
+            if value == NOT_MEASURED:
+                values.setdefault((variant, NOT_MEASURED + ":" + metric), []).append(0.0)
+                continue
             values.setdefault((variant, metric), []).append(float(value))
     return values
 
@@ -54,7 +61,7 @@ def median(values, variant, metric):
 def cell(values, variant, metric, unit):
     series = values.get((variant, metric))
     if not series:
-        return "-"
+        return NOT_MEASURED if (variant, NOT_MEASURED + ":" + metric) in values else "-"
     scale, fmt = unit
     m, lo, hi = statistics.median(series) / scale, min(series) / scale, max(series) / scale
     if len(series) == 1:
@@ -95,21 +102,27 @@ def main():
     print()
 
     seconds = (1000.0, "{:.2f}")
+    ms = (1.0, "{:.0f}")
+    megabytes = (1024.0, "{:.1f}")
     rows = [
         ("build wall time (s)", values, "build_ms", seconds),
         ("installer size (MB)", values, "size_bytes", (1e6, "{:.2f}")),
         ("install wall time (s)", values, "install_ms", seconds),
         ("uninstall wall time (s)", values, "uninstall_ms", seconds),
-        ("start-up, this product (ms)", values, "startup_ms", (1.0, "{:.0f}")),
+        ("start-up to first file, silent (ms)", values, "startup_ms", ms),
     ]
     if quick:
-        rows.append(("start-up, 20 MB product (ms)", quick, "startup_ms", (1.0, "{:.0f}")))
+        rows.append(("  same, 20 MB product (ms)", quick, "startup_ms", ms))
+    rows.append(("start-up to first page (ms)", values, "first_page_ms", ms))
+    if quick:
+        rows.append(("  same, 20 MB product (ms)", quick, "first_page_ms", ms))
     rows += [
-        ("install peak memory (MB)", values, "install_peak_kb", (1024.0, "{:.1f}")),
-        ("uninstall peak memory (MB)", values, "uninstall_peak_kb", (1024.0, "{:.1f}")),
+        ("install peak memory (MB)", values, "install_peak_kb", megabytes),
+        ("uninstall peak memory (MB)", values, "uninstall_peak_kb", megabytes),
     ]
     if quick:
-        rows.append(("install peak memory, 20 MB (MB)", quick, "install_peak_kb", (1024.0, "{:.1f}")))
+        rows.append(("install peak memory, 20 MB (MB)", quick, "install_peak_kb", megabytes))
+    rows.append(("peak memory to first page (MB)", values, "first_page_peak_kb", megabytes))
 
     header = ["", "ours", "ours best-size", "NSIS solid", "MSI", "ours/NSIS", "ours/MSI"]
     table = [header]
@@ -121,7 +134,9 @@ def main():
     widths = [max(len(r[i]) for r in table) for i in range(len(header))]
     for r in table:
         print("  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip())
-
+    pages = [(v, info["first_page_" + v]) for v in COLUMNS if info.get("first_page_" + v)]
+    if pages:
+        print("first page seen: " + "; ".join('%s "%s"' % page for page in pages))
     print()
     print("physical limits on the same tree (native, same rounds):")
     for variant, label in (("xz-decode", "xz -d of one stream, decoding alone"),

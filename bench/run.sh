@@ -2,7 +2,8 @@
 # The installer benchmark: our installer (default and best-size settings), an NSIS installer
 # and an MSI built from one generated product, then installed and uninstalled silently,
 # interleaved, in one warm Wine prefix of the bench's own; beside them the physical limits
-# (xz -d of the same data as one stream, xz -d | tar -x, a plain copy).
+# (xz -d of the same data as one stream, xz -d | tar -x, a plain copy). Each round also starts
+# every installer with no switches and times it to its first page.
 #   bench/run.sh BUILD_DIR [--quick]
 # Environment: RUNS (counted rounds, default 5), BUILD_RUNS (builds per installer; default
 # 1), BENCH_ENGINE and BENCH_HARNESS measure another engine build.
@@ -25,7 +26,7 @@ harness=${BENCH_HARNESS:-$build/win/bin/tessaron-bench-harness.exe}
 for tool in "$builder" "$engine" "$harness"; do
   [ -x "$tool" ] || [ -f "$tool" ] || { echo "bench: $tool is missing (make native win)" >&2; exit 1; }
 done
-for tool in makensis wixl xz; do
+for tool in makensis wixl xz Xvfb; do
   command -v $tool >/dev/null || { echo "bench: $tool is missing (scripts/bootstrap.sh)" >&2; exit 1; }
 done
 
@@ -39,7 +40,28 @@ export WINEPREFIX=$bench/wineprefix
 . "$root/scripts/wine-env.sh"
 "$root/scripts/wine-prefix.sh"
 "$root/scripts/wine-prefix.sh" --start
-trap '"$root/scripts/wine-prefix.sh" --stop' EXIT
+xvfb_pid=""
+stop_all() {
+  "$root/scripts/wine-prefix.sh" --stop
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+}
+trap stop_all EXIT
+
+# The interactive runs draw their pages on an X display, the caller's or a private Xvfb, so
+# that a first page costs what it costs on a desktop; the silent runs show no page and keep
+# running without one as before.
+page_display=${DISPLAY:-}
+if [ -z "$page_display" ]; then
+  rm -f "$bench/xvfb.display"
+  Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp 8>"$bench/xvfb.display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    [ -s "$bench/xvfb.display" ] && break
+    sleep 0.1
+  done
+  [ -s "$bench/xvfb.display" ] || { echo "bench: Xvfb did not start" >&2; exit 1; }
+  page_display=:$(head -n 1 "$bench/xvfb.display")
+fi
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 record() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >>"$results"; }  # variant metric run value
@@ -81,7 +103,13 @@ for ((r = 1; r <= build_runs; r++)); do
     build_one "$v" "$r"
   done
 done
-installer_of() { case $1 in nsis) echo "$product/nsis-setup.exe" ;; msi) echo "$product/msi.msi" ;; *) echo "$product/$1.exe" ;; esac; }
+installer_of() {
+  case $1 in
+    nsis) echo "$product/nsis-setup.exe" ;;
+    msi) echo "$product/msi.msi" ;;
+    *) echo "$product/$1.exe" ;;
+  esac
+}
 for v in "${variants[@]}"; do
   record "$v" size_bytes 1 "$(stat -c %s "$(installer_of "$v")")"
 done
@@ -97,6 +125,10 @@ file_count=$(find "$product/tree" -type f | wc -l)
 drive_c=$WINEPREFIX/drive_c
 runs_dir=$drive_c/bench-runs
 win_harness=$(winepath -w "$harness" 2>/dev/null)
+temp_dir=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+mkdir -p "$temp_dir"
+# A first page that never comes (or a run that needs an answer) ends the measurement here.
+page_timeout_ms=30000
 
 harness_run() {  # WATCH_WIN_FOLDER COMMAND_LINE -> "exit= wall_ms= startup_ms= peak_kb="
   local watch=()
@@ -104,6 +136,17 @@ harness_run() {  # WATCH_WIN_FOLDER COMMAND_LINE -> "exit= wall_ms= startup_ms= 
   TESSARON_BENCH_COMMAND="$2" wine "$win_harness" "${watch[@]}" 2>/dev/null | tr -d '\r' | tail -n 1
 }
 field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" <<<"$2"; }
+harness_first_window() {  # COMMAND_LINE -> "exit= wall_ms= startup_ms= peak_kb= timed_out= window=\"\""
+  TESSARON_BENCH_COMMAND="$1" DISPLAY="$page_display" wine "$win_harness" --first-window \
+    --timeout-ms $page_timeout_ms 2>/dev/null | tr -d '\r' | tail -n 1
+}
+
+registration_of() {
+  case $1 in
+    ours-default) echo BenchDefault ;; ours-best) echo BenchBest ;;
+    nsis) echo BenchNsis ;; msi) echo BenchMsi ;;
+  esac
+}
 
 registered_quiet_uninstall() {  # NAME (a 32-bit installer registers in the 32-bit view)
   local view line
@@ -140,7 +183,7 @@ one_round() {  # VARIANT RUN (run 0 is the warm-up and is not recorded)
     ours-default|ours-best)
       # The registered uninstaller, run with /silent: the registration's quiet command asks
       # for the automatic mode (/a), which still shows the progress window.
-      name=BenchDefault; [ $v = ours-best ] && name=BenchBest
+      name=$(registration_of $v)
       registered=$(registered_quiet_uninstall $name)
       [ "$run" -eq 0 ] && printf 'quiet_uninstall_%s\t%s\n' "$v" "$registered" >>"$work/setup.tsv"
       uninstall_line=""
@@ -164,6 +207,52 @@ one_round() {  # VARIANT RUN (run 0 is the warm-up and is not recorded)
   rm -rf "$slot"
 }
 
+msi_page=yes  # cleared when Wine's msiexec shows no page for our MSI
+
+# The installer started with no switches, as a user double-clicking it, up to its first page
+# (a language dialog or the welcome page, whichever comes first); the harness then ends it,
+# so nothing is installed. What the run left in the temporary folder goes too.
+page_round() {  # VARIANT RUN (run 0 is the warm-up and is not recorded)
+  local v=$1 run=$2 slot="$runs_dir/$1-$2-page" installer command out page before name
+  [ $v = msi ] && [ $msi_page = no ] && return 0
+  rm -rf "$slot"
+  installer=$(winepath -w "$(installer_of "$v")" 2>/dev/null)
+  case $v in
+    # A folder of the run's own, so that whatever an MSI without pages installs can be removed.
+    msi) command="msiexec /i \"$installer\" INSTALLDIR=\"C:\\bench-runs\\$v-$run-page\\app\"" ;;
+    *) command="\"$installer\"" ;;
+  esac
+  before=$(ls -A "$temp_dir")
+  out=$(harness_first_window "$command")
+  page=$(field startup_ms "$out")
+  if [ -z "$page" ] || [ "$page" = -1.0 ]; then
+    if [ "$(field timed_out "$out")" = 1 ]; then
+      log "$v run $run: no page within $((page_timeout_ms / 1000)) s; ended ($out)"
+    else
+      log "$v run $run: the run ended without showing a page ($out)"
+    fi
+    # Not measurable rather than missing: the table says so.
+    record "$v" first_page_ms "$run" none
+    if [ $v = msi ]; then
+      msi_page=no
+      harness_run "" "msiexec /x \"$installer\" /qn INSTALLDIR=\"C:\\bench-runs\\$v-$run-page\\app\"" >/dev/null
+    fi
+  elif [ "$run" -gt 0 ]; then
+    record "$v" first_page_ms "$run" "$page"
+    record "$v" first_page_peak_kb "$run" "$(field peak_kb "$out")"
+  fi
+  [ "$run" -eq 0 ] && printf 'first_page_%s\t%s\n' "$v" "$(sed -n 's/.*window="\([^"]*\)".*/\1/p' <<<"$out")" >>"$work/setup.tsv"
+  name=$(registration_of $v)
+  [ $v = msi ] || [ -z "$(registered_quiet_uninstall "$name")" ] || log "$v run $run: the page run registered $name"
+  if ps -eo args | grep -F -i -- "$installer" | grep -qv grep; then
+    log "$v run $run: the installer is still running after its page run"
+  fi
+  comm -13 <(printf '%s\n' "$before") <(ls -A "$temp_dir") | while IFS= read -r entry; do
+    [ -n "$entry" ] && rm -rf "${temp_dir:?}/$entry"
+  done
+  rm -rf "$slot"
+}
+
 limits_round() {  # RUN: decoding alone, decompress-plus-write, plain copy, natively
   local run=$1 dest="$work/limit-out" start end
   rm -rf "$dest"
@@ -183,6 +272,7 @@ for ((r = 0; r <= runs; r++)); do
   for v in "${variants[@]}"; do
     log "round $r/$runs: $v"
     one_round "$v" "$r"
+    page_round "$v" "$r"
   done
   limits_round "$r"
 done
