@@ -196,14 +196,10 @@ void InstallerReader::readFileContent(const ContentSink& sink) {
   if (!contentPending_) return;
   contentPending_ = false;
   SetupChecksumAccumulator sum;
-  std::vector<uint8_t> piece(contentSize_ < int32_t(kFileContentPiece) ? size_t(contentSize_) : kFileContentPiece);
-  for (int64_t done = 0; done < contentSize_;) {
-    size_t count = contentSize_ - done < int64_t(piece.size()) ? size_t(contentSize_ - done) : piece.size();
-    payload_->read(piece.data(), count);
-    sum.add(piece.data(), count);
-    if (sink) sink(piece.data(), count);
-    done += int64_t(count);
-  }
+  payload_->readPieces(uint64_t(contentSize_), kFileContentPiece, [&](const uint8_t* piece, size_t size) {
+    sum.add(piece, size);
+    if (sink) sink(piece, size);
+  });
   recordLeft_ -= uint64_t(contentSize_);
   uint8_t checksumBytes[4];
   payload_->read(checksumBytes, 4);

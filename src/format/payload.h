@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -76,6 +77,10 @@ class PayloadReader {
 
   // Exactly `length` decoded bytes; 63 when the chunks run out first.
   void read(uint8_t* out, size_t length);
+  // Exactly `length` decoded bytes handed to `consume` where they lie, in pieces of at
+  // most `largestPiece` bytes, valid only during the call.
+  using PieceConsumer = std::function<void(const uint8_t* piece, size_t size)>;
+  void readPieces(uint64_t length, size_t largestPiece, const PieceConsumer& consume);
   // Decoded bytes skipped without being kept.
   void skip(uint64_t length);
 

@@ -18,9 +18,26 @@ namespace {
 // than kChunksAhead wait and their stored bytes stay under kStoredAheadLimit: a few MiB
 // in flight for ordinary chunks, one chunk at a time for very large ones.
 constexpr size_t kBlockSize = 256 * 1024;
-constexpr size_t kQueueLimit = 4 * 1024 * 1024;
-constexpr size_t kChunksAhead = 4;
+constexpr size_t kQueueLimit = 2 * 1024 * 1024;
+constexpr size_t kChunksAhead = 3;
 constexpr size_t kStoredAheadLimit = 16 * 1024 * 1024;
+// Buffers and decoders are kept for the next chunk rather than freed: allocating them anew
+// for every chunk fragments the heap, and the process grows with the payload.
+constexpr size_t kSpareBlocks = 16;
+
+template <typename T>
+T takeSpare(std::vector<T>& spares) {
+  if (spares.empty()) return T();
+  T taken = std::move(spares.back());
+  spares.pop_back();
+  return taken;
+}
+
+template <typename T>
+void keepSpare(std::vector<T>& spares, T& item, size_t limit) {
+  if (spares.size() < limit) spares.push_back(std::move(item));
+  item = T();
+}
 
 unsigned decodingThreadCount() { return std::thread::hardware_concurrency() >= 2 ? 2 : 1; }
 
@@ -51,6 +68,9 @@ struct PayloadReader::Pipeline {
   bool loading = false;
   bool loadEnded = false;  // no chunk follows, or the last one failed to load
   bool stopping = false;
+  std::vector<std::vector<uint8_t>> spareBlocks;
+  std::vector<std::vector<uint8_t>> spareStored;
+  std::vector<std::unique_ptr<XzIncrementalDecoder>> spareDecoders;
   std::vector<std::thread> threads;
 };
 
@@ -101,8 +121,10 @@ void PayloadReader::loadChunk(std::unique_lock<std::mutex>& lock) {
   Pipeline& p = *pipeline_;
   p.loading = true;
   uint64_t position = p.loadPosition;
-  lock.unlock();
   auto chunk = std::make_unique<Chunk>();
+  chunk->stored = takeSpare(p.spareStored);
+  chunk->decoder = takeSpare(p.spareDecoders);
+  lock.unlock();
   try {
     position = readChunk(position, *chunk);
   } catch (...) {
@@ -113,6 +135,10 @@ void PayloadReader::loadChunk(std::unique_lock<std::mutex>& lock) {
   p.loadPosition = position;
   p.loadEnded = chunk->loadFailure != nullptr || position >= area_.size();
   chunk->areaEnd = position;
+  if (chunk->loadFailure) {
+    keepSpare(p.spareDecoders, chunk->decoder, kChunksAhead);
+    keepSpare(p.spareStored, chunk->stored, kChunksAhead);
+  }
   chunk->ended = chunk->decoder == nullptr;
   p.storedAhead += chunk->stored.size();
   p.chunks.push_back(std::move(chunk));
@@ -133,6 +159,7 @@ uint64_t PayloadReader::readChunk(uint64_t position, Chunk& chunk) {
   if (uint64_t(length) > left - kChunkHeaderSize) throw CorruptInstaller(CorruptCode::ChunkLengthTooLarge);
   position += kChunkHeaderSize;
 
+  chunk.stored.clear();
   chunk.stored.resize(size_t(length));
   if (!area_.readAt(position, chunk.stored.data(), chunk.stored.size())) {
     throw ArchiveReadFailed(length, areaOffsetInFile_ + int64_t(position));
@@ -142,15 +169,22 @@ uint64_t PayloadReader::readChunk(uint64_t position, Chunk& chunk) {
     throw CorruptInstaller(CorruptCode::ChunkChecksumMismatch);
   }
   if (coding_.cipher != nullptr) decipherWithLength(*coding_.cipher, chunk.stored);
-  if (coding_.compressed) chunk.decoder = std::make_unique<XzIncrementalDecoder>(chunk.stored.data(), chunk.stored.size());
+  if (!coding_.compressed) {
+    chunk.decoder.reset();
+  } else if (chunk.decoder) {
+    chunk.decoder->restart(chunk.stored.data(), chunk.stored.size());
+  } else {
+    chunk.decoder = std::make_unique<XzIncrementalDecoder>(chunk.stored.data(), chunk.stored.size());
+  }
   return position;
 }
 
 void PayloadReader::decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock) {
   Pipeline& p = *pipeline_;
   chunk.decoding = true;
+  std::vector<uint8_t> block = takeSpare(p.spareBlocks);
   lock.unlock();
-  std::vector<uint8_t> block(kBlockSize);
+  block.resize(kBlockSize);
   size_t filled = 0;
   bool end = false;
   bool damaged = false;
@@ -175,9 +209,9 @@ void PayloadReader::decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock
   if (end) {
     chunk.ended = true;
     chunk.damaged = damaged;
-    chunk.decoder.reset();
+    keepSpare(p.spareDecoders, chunk.decoder, kChunksAhead);
     p.storedAhead -= chunk.stored.size();
-    chunk.stored = {};
+    keepSpare(p.spareStored, chunk.stored, kChunksAhead);
   }
   p.ready.notify_all();
   p.work.notify_all();
@@ -198,6 +232,13 @@ PayloadReader::Chunk* PayloadReader::readableFront(std::unique_lock<std::mutex>&
 }
 
 void PayloadReader::read(uint8_t* out, size_t length) {
+  readPieces(length, length, [&](const uint8_t* piece, size_t size) {
+    std::memcpy(out, piece, size);
+    out += size;
+  });
+}
+
+void PayloadReader::readPieces(uint64_t length, size_t largestPiece, const PieceConsumer& consume) {
   Pipeline& p = *pipeline_;
   std::unique_lock<std::mutex> lock(p.mutex);
   while (length > 0) {
@@ -205,43 +246,48 @@ void PayloadReader::read(uint8_t* out, size_t length) {
     if (front == nullptr) throw CorruptInstaller(CorruptCode::ChunkLengthTooLarge);
     if (front->loadFailure) std::rethrow_exception(front->loadFailure);
     front->entered = true;
-    size_t taken = 0;
+    // The piece stays where it is while the caller uses it: only this thread removes
+    // blocks, and adding blocks to the deque leaves the others in place.
+    const uint8_t* piece = nullptr;
+    size_t size = std::min<uint64_t>(length, largestPiece);
     if (!front->blocks.empty()) {
       const std::vector<uint8_t>& block = front->blocks.front();
-      taken = std::min(length, block.size() - front->frontBlockPosition);
-      std::memcpy(out, block.data() + front->frontBlockPosition, taken);
-      front->frontBlockPosition += taken;
-      front->queuedBytes -= taken;
-      if (front->frontBlockPosition == block.size()) {
-        front->blocks.pop_front();
-        front->frontBlockPosition = 0;
-        p.work.notify_one();
-      }
+      size = std::min(size, block.size() - front->frontBlockPosition);
+      piece = block.data() + front->frontBlockPosition;
     } else if (!coding_.compressed && front->storedPosition < front->stored.size()) {
-      taken = std::min(length, front->stored.size() - front->storedPosition);
-      std::memcpy(out, front->stored.data() + front->storedPosition, taken);
-      front->storedPosition += taken;
+      size = std::min(size, front->stored.size() - front->storedPosition);
+      piece = front->stored.data() + front->storedPosition;
     } else if (front->damaged) {
       throw CorruptInstaller(CorruptCode::ChunkDecompressFailed);
     } else {
       // This chunk is used up: the next one continues the stream.
       p.storedAhead -= front->stored.size();
+      keepSpare(p.spareStored, front->stored, kChunksAhead);
       p.chunks.pop_front();
       p.work.notify_all();
       continue;
     }
-    out += taken;
-    length -= taken;
+    lock.unlock();
+    consume(piece, size);
+    lock.lock();
+    length -= size;
+    if (!front->blocks.empty()) {
+      front->frontBlockPosition += size;
+      front->queuedBytes -= size;
+      if (front->frontBlockPosition == front->blocks.front().size()) {
+        keepSpare(p.spareBlocks, front->blocks.front(), kSpareBlocks);
+        front->blocks.pop_front();
+        front->frontBlockPosition = 0;
+        p.work.notify_one();
+      }
+    } else {
+      front->storedPosition += size;
+    }
   }
 }
 
 void PayloadReader::skip(uint64_t length) {
-  uint8_t scratch[kXzStepSize];
-  while (length > 0) {
-    size_t piece = length < sizeof scratch ? size_t(length) : sizeof scratch;
-    read(scratch, piece);
-    length -= piece;
-  }
+  readPieces(length, kBlockSize, [](const uint8_t*, size_t) {});
 }
 
 bool PayloadReader::payloadBytesRemain() const {

@@ -96,9 +96,18 @@ struct XzIncrementalDecoder::State {
 
 XzIncrementalDecoder::XzIncrementalDecoder(const uint8_t* input, size_t length)
     : state_(std::make_unique<State>()) {
+  restart(input, length);
+}
+
+void XzIncrementalDecoder::restart(const uint8_t* input, size_t length) {
   state_->input = input;
   state_->length = length;
-  state_->started = startDecoder(state_->stream.get());
+  state_->handedOver = 0;
+  lzma_stream* stream = state_->stream.get();
+  stream->next_in = nullptr;
+  stream->avail_in = 0;
+  state_->started = startDecoder(stream);
+  finished_ = false;
   failed_ = !state_->started;
 }
 

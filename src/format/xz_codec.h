@@ -36,6 +36,10 @@ class XzIncrementalDecoder {
   XzIncrementalDecoder(const XzIncrementalDecoder&) = delete;
   XzIncrementalDecoder& operator=(const XzIncrementalDecoder&) = delete;
 
+  // Starts over on another input, keeping the memory the last one needed (a dictionary of
+  // the same size is not allocated again).
+  void restart(const uint8_t* input, size_t length);
+
   // Writes up to `capacity` decoded bytes to `out`. Returns the count (0 at the end of the
   // data), or nothing when the data is damaged or the decoder cannot be created.
   std::optional<size_t> read(uint8_t* out, size_t capacity);
