@@ -25,7 +25,7 @@ constexpr DWORD kRetryPauseMs = 50;
 constexpr DWORD kSettableAttributes = 0x1127;  // read-only, hidden, system, archive, temporary, offline
 constexpr DWORD kVerifyPiece = 256 * 1024;
 
-// What streaming a content into a file found.
+// What streaming a content into a file found (the checksum only when files are verified).
 struct StreamedContent {
   bool written = false;
   DWORD error = 0;  // of the first write that failed
@@ -38,9 +38,10 @@ struct StreamedContent {
 StreamedContent streamInto(HANDLE file, const WriteRequest& request) {
   StreamedContent result;
   result.written = true;
+  const bool verified = currentProject().firstOptionWord() & kFirstVerifyWrittenFiles;
   SetupChecksumAccumulator sum;
   request.content([&](const uint8_t* data, size_t length) {
-    sum.add(data, length);
+    if (verified) sum.add(data, length);
     result.size += length;
     if (!result.written) return;
     DWORD written = 0;
