@@ -43,7 +43,7 @@ struct BuildSettings {
   PayloadCompression compression = PayloadCompression::Xz;
   uint32_t xzPreset = 6;
   bool xzExtreme = false;
-  uint32_t chunkSize = 1u << 20;
+  uint32_t chunkSize = 4u << 20;
   bool payloadAfterSection = false;
   std::optional<std::array<uint8_t, 8>> cipherKey;
 };
