@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Writes the four installer projects of the benchmark for one product tree.
 
-    make_projects.py WORK_DIR      (the tree is WORK_DIR/tree)
+    make_projects.py WORK_DIR [--giant]      (the tree is WORK_DIR/tree)
 
   ours-default.toml   our builder with its default settings
   ours-best.toml      our builder with the settings that give the smallest installer
   nsis.nsi            one solid LZMA stream, an uninstaller and a registration
   msi.wxs             one component per file, the cabinet embedded
+
+or, with --giant, only
+
+  giant.toml          our builder with its default settings but xz preset 1, for the 1 GiB
+                      product
 
 Every project installs the same files into one folder that the command line chooses, and
 registers the product so that its own uninstaller removes it again.
@@ -21,6 +26,12 @@ OURS_DEFAULT = "BenchDefault"
 OURS_BEST = "BenchBest"
 NSIS_NAME = "BenchNsis"
 MSI_NAME = "BenchMsi"
+GIANT_NAME = "BenchGiant"
+# The 1 GiB product measures start-up and memory, which do not depend on the preset (the
+# chunk size and thread count stay the defaults). On two cores preset 1 builds it in under two
+# minutes and the default preset in nearly five, too much of the benchmark's half hour on a
+# machine that others share.
+GIANT_BUILD = "[build]\nxz-preset = 1\n"
 GUID_NAMESPACE = uuid.UUID("6f1c1f8e-2d8e-4a4e-9c55-3b1f0b7d2a10")
 
 
@@ -143,14 +154,17 @@ def msi(files):
 
 def main():
     work = os.path.abspath(sys.argv[1])
-    files = tree_files(os.path.join(work, "tree"))
-    best = ("[build]\nxz-preset = 9\nchunk-size = 67108864\n")
-    outputs = {
-        "ours-default.toml": ours(OURS_DEFAULT, ""),
-        "ours-best.toml": ours(OURS_BEST, best),
-        "nsis.nsi": nsis(),
-        "msi.wxs": msi(files),
-    }
+    if sys.argv[2:] == ["--giant"]:
+        outputs = {"giant.toml": ours(GIANT_NAME, GIANT_BUILD)}
+    else:
+        files = tree_files(os.path.join(work, "tree"))
+        best = ("[build]\nxz-preset = 9\nchunk-size = 67108864\n")
+        outputs = {
+            "ours-default.toml": ours(OURS_DEFAULT, ""),
+            "ours-best.toml": ours(OURS_BEST, best),
+            "nsis.nsi": nsis(),
+            "msi.wxs": msi(files),
+        }
     for name, text in outputs.items():
         with open(os.path.join(work, name), "w", encoding="utf-8", newline="\n") as f:
             f.write(text)

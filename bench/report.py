@@ -7,7 +7,7 @@ Each cell is the median of the counted runs with [min-max]; the ratios divide ou
 installer's median by NSIS's and by the MSI's. The limits (decoding alone, decompress-plus-
 write, plain copy) were measured natively in the same interleaved rounds. A cell reads "none"
 when the runs ended without showing a page (Wine's msiexec shows none for an MSI without
-dialogs).
+dialogs). The 1 GiB rows are our installer's alone, in the "ours" column.
 """
 import os
 import platform
@@ -15,7 +15,7 @@ import statistics
 import sys
 import time
 
-OURS, BEST, NSIS, MSI = "ours-default", "ours-best", "nsis", "msi"
+OURS, BEST, NSIS, MSI, GIANT = "ours-default", "ours-best", "nsis", "msi", "giant"
 COLUMNS = (OURS, BEST, NSIS, MSI)
 # What run.sh records for a measurement that ended without the event it waits for.
 NOT_MEASURED = "none"
@@ -59,6 +59,8 @@ def median(values, variant, metric):
 
 
 def cell(values, variant, metric, unit):
+    if variant is None:
+        return "-"
     series = values.get((variant, metric))
     if not series:
         return NOT_MEASURED if (variant, NOT_MEASURED + ":" + metric) in values else "-"
@@ -92,7 +94,8 @@ def main():
     info = setup(os.path.join(work, "setup.tsv"))
     quick = load(os.path.join(work, "..", "quick", "results.tsv")) if info.get("mode") == "full" else {}
 
-    counted = max((len(v) for (_, m), v in values.items() if m == "install_ms"), default=0)
+    counted = max((len(v) for (variant, m), v in values.items() if m == "install_ms" and variant in COLUMNS),
+                  default=0)
     print("Installer benchmark, %s product: %s MB in %s files, %d of %s counted runs after a warm-up"
           % (info.get("mode", "?"), info.get("size_mb", "?"), info.get("files", "?"), counted,
              info.get("runs", "?")))
@@ -123,20 +126,41 @@ def main():
     if quick:
         rows.append(("install peak memory, 20 MB (MB)", quick, "install_peak_kb", megabytes))
     rows.append(("peak memory to first page (MB)", values, "first_page_peak_kb", megabytes))
+    # The 1 GiB product: our installer only, shown in the "ours" column.
+    giant = (GIANT, None, None, None)
+    if (GIANT, "install_ms") in values:
+        rows += [
+            ("1 GiB: start-up to first file (ms)", values, "startup_ms", ms, giant),
+            ("1 GiB: start-up to first page (ms)", values, "first_page_ms", ms, giant),
+            ("1 GiB: install peak memory (MB)", values, "install_peak_kb", megabytes, giant),
+            ("1 GiB: install wall time (s)", values, "install_ms", seconds, giant),
+        ]
 
     header = ["", "ours", "ours best-size", "NSIS solid", "MSI", "ours/NSIS", "ours/MSI"]
     table = [header]
-    for label, source, metric, unit in rows:
-        line = [label] + [cell(source, v, metric, unit) for v in COLUMNS]
-        ours = median(source, OURS, metric)
-        line += [ratio(ours, median(source, NSIS, metric)), ratio(ours, median(source, MSI, metric))]
+    for label, source, metric, unit, *columns in rows:
+        variants = columns[0] if columns else COLUMNS
+        line = [label] + [cell(source, v, metric, unit) for v in variants]
+        if columns:
+            line += ["-", "-"]
+        else:
+            ours = median(source, OURS, metric)
+            line += [ratio(ours, median(source, NSIS, metric)), ratio(ours, median(source, MSI, metric))]
         table.append(line)
     widths = [max(len(r[i]) for r in table) for i in range(len(header))]
     for r in table:
         print("  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip())
-    pages = [(v, info["first_page_" + v]) for v in COLUMNS if info.get("first_page_" + v)]
+    pages = [(v, info["first_page_" + v]) for v in COLUMNS + (GIANT,) if info.get("first_page_" + v)]
     if pages:
         print("first page seen: " + "; ".join('%s "%s"' % page for page in pages))
+    if (GIANT, "install_ms") in values:
+        print("1 GiB product: %s MB in %s files, our default settings but xz preset %s (start-up"
+              " and memory do not depend on the preset, the install time a little); %d of %s"
+              " counted runs after a warm-up; build %s s, installer %s MB"
+              % (info.get("giant_mb", "?"), info.get("giant_files", "?"), info.get("giant_preset", "?"),
+                 len(values[(GIANT, "install_ms")]), info.get("giant_runs", "?"),
+                 cell(values, GIANT, "build_ms", seconds), cell(values, GIANT, "size_bytes", (1e6, "{:.2f}"))))
+
     print()
     print("physical limits on the same tree (native, same rounds):")
     for variant, label in (("xz-decode", "xz -d of one stream, decoding alone"),
@@ -166,7 +190,7 @@ def main():
             checks.append(("size (%s) <= %.2fx NSIS solid" % (variant, SIZE_FACTOR), size / nsis_size, SIZE_FACTOR))
     for label, got, target in checks:
         print("  %-40s %.2fx  %s" % (label, got, "met" if got <= target else "MISSED"))
-    for variant in COLUMNS:
+    for variant in COLUMNS + (GIANT,):
         installed = values.get((variant, "installed_files"))
         left = values.get((variant, "files_left"))
         if installed is not None or left is not None:

@@ -3,10 +3,12 @@
 # and an MSI built from one generated product, then installed and uninstalled silently,
 # interleaved, in one warm Wine prefix of the bench's own; beside them the physical limits
 # (xz -d of the same data as one stream, xz -d | tar -x, a plain copy). Each round also starts
-# every installer with no switches and times it to its first page.
+# every installer with no switches and times it to its first page. The full run ends with a
+# 1 GiB product, our installer alone.
 #   bench/run.sh BUILD_DIR [--quick]
 # Environment: RUNS (counted rounds, default 5), BUILD_RUNS (builds per installer; default
-# 1), BENCH_ENGINE and BENCH_HARNESS measure another engine build.
+# 1), GIANT=0 leaves out the 1 GiB product, GIANT_RUNS (its counted rounds, default 2),
+# BENCH_ENGINE and BENCH_HARNESS measure another engine build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: bench/run.sh BUILD_DIR [--quick]}" && pwd)
@@ -14,6 +16,10 @@ mode=full
 [ "${2:-}" = --quick ] && mode=quick
 
 runs=${RUNS:-5}
+giant_runs=${GIANT_RUNS:-2}
+# About ten times the full product in five times the files: the same shape, a size at which
+# start-up and memory show whether anything grows with the payload.
+giant_mb=1024 giant_files=10000
 if [ $mode = quick ]; then
   size_mb=20 files=300 build_runs=${BUILD_RUNS:-1}
 else
@@ -107,6 +113,7 @@ installer_of() {
   case $1 in
     nsis) echo "$product/nsis-setup.exe" ;;
     msi) echo "$product/msi.msi" ;;
+    giant) echo "$giant_product/giant.exe" ;;
     *) echo "$product/$1.exe" ;;
   esac
 }
@@ -143,7 +150,7 @@ harness_first_window() {  # COMMAND_LINE -> "exit= wall_ms= startup_ms= peak_kb=
 
 registration_of() {
   case $1 in
-    ours-default) echo BenchDefault ;; ours-best) echo BenchBest ;;
+    ours-default) echo BenchDefault ;; ours-best) echo BenchBest ;; giant) echo BenchGiant ;;
     nsis) echo BenchNsis ;; msi) echo BenchMsi ;;
   esac
 }
@@ -164,7 +171,7 @@ one_round() {  # VARIANT RUN (run 0 is the warm-up and is not recorded)
   folder="$winslot\\app"
   installer=$(winepath -w "$(installer_of "$v")" 2>/dev/null)
   case $v in
-    ours-*) out=$(harness_run "$winslot" "\"$installer\" /silent /d:\"$folder\"") ;;
+    ours-*|giant) out=$(harness_run "$winslot" "\"$installer\" /silent /d:\"$folder\"") ;;
     nsis) out=$(harness_run "$winslot" "\"$installer\" /S /D=$folder") ;;
     msi) out=$(harness_run "$winslot" "msiexec /i \"$installer\" /qn INSTALLDIR=\"$folder\"") ;;
   esac
@@ -180,7 +187,7 @@ one_round() {  # VARIANT RUN (run 0 is the warm-up and is not recorded)
 
   local name registered
   case $v in
-    ours-default|ours-best)
+    ours-default|ours-best|giant)
       # The registered uninstaller, run with /silent: the registration's quiet command asks
       # for the automatic mode (/a), which still shows the progress window.
       name=$(registration_of $v)
@@ -233,6 +240,7 @@ page_round() {  # VARIANT RUN (run 0 is the warm-up and is not recorded)
     fi
     # Not measurable rather than missing: the table says so.
     record "$v" first_page_ms "$run" none
+    record "$v" first_page_peak_kb "$run" none
     if [ $v = msi ]; then
       msi_page=no
       harness_run "" "msiexec /x \"$installer\" /qn INSTALLDIR=\"C:\\bench-runs\\$v-$run-page\\app\"" >/dev/null
@@ -276,5 +284,25 @@ for ((r = 0; r <= runs; r++)); do
   done
   limits_round "$r"
 done
+
+# --- the 1 GiB product -------------------------------------------------------------------
+if [ $mode = full ] && [ "${GIANT:-1}" != 0 ]; then
+  giant_product=$bench/giant
+  make_tree "$giant_product" $giant_mb $giant_files
+  python3 "$root/bench/make_projects.py" "$giant_product" --giant
+  log "build giant"
+  start=$(now_ms)
+  "$builder" "$giant_product/giant.toml" -o "$giant_product/giant.exe" --engine "$engine" --quiet
+  record giant build_ms 1 $(($(now_ms) - start))
+  record giant size_bytes 1 "$(stat -c %s "$giant_product/giant.exe")"
+  printf 'giant_mb\t%s\ngiant_files\t%s\ngiant_runs\t%s\ngiant_preset\t%s\n' $giant_mb $giant_files \
+    $giant_runs "$(sed -n 's/^xz-preset = //p' "$giant_product/giant.toml")" >>"$work/setup.tsv"
+  file_count=$(find "$giant_product/tree" -type f | wc -l)
+  for ((r = 0; r <= giant_runs; r++)); do
+    log "giant round $r/$giant_runs"
+    one_round giant "$r"
+    page_round giant "$r"
+  done
+fi
 
 python3 "$root/bench/report.py" "$work" | tee "$work/table.txt"
