@@ -20,8 +20,8 @@
 // interactive run (a language dialog, a welcome page). A full-screen background or a splash
 // has no title bar and is not a page: a user cannot act on it yet.
 // The whole process tree is then ended, as a user closing the wizard before anything was
-// installed would leave the machine; peak_kb covers the run up to that window. A run that
-// ends without showing a window reports startup_ms=-1.
+// installed would leave the machine; peak_kb is the started process's up to that window. A
+// run whose processes all end without showing a window reports startup_ms=-1.
 //
 // --timeout-ms ends the process tree after MS and reports timed_out=1, so a run that waits
 // for an answer nobody gives cannot hang the benchmark.
@@ -193,18 +193,23 @@ std::string windowTitle(HWND window) {
   return text;
 }
 
+DWORD activeProcesses(HANDLE job) {
+  if (job == nullptr) return 0;
+  JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+  if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                 sizeof(accounting), nullptr)) {
+    return 0;
+  }
+  return accounting.ActiveProcesses;
+}
+
 // Ends every process of the tree and waits until they are gone, so that the next run finds
 // no wizard still holding the installer or its temporary files.
 void endProcessTree(HANDLE job, HANDLE process) {
   if (job != nullptr) {
     TerminateJobObject(job, kTerminatedExitCode);
-    for (DWORD waited = 0; waited < kTerminateWaitMs; waited += kWindowPollMs) {
-      JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
-      if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
-                                     sizeof(accounting), nullptr) ||
-          accounting.ActiveProcesses == 0) {
-        break;
-      }
+    for (DWORD waited = 0; waited < kTerminateWaitMs && activeProcesses(job) > 0;
+         waited += kWindowPollMs) {
       Sleep(kWindowPollMs);
     }
   }
@@ -255,18 +260,30 @@ int wmain(int argc, wchar_t** argv) {
   bool timedOut = false;
   std::string title;
   const DWORD interval = args.firstWindow ? kWindowPollMs : kSampleIntervalMs;
+  bool startedRunning = true;
   for (;;) {
-    HANDLE waitOn[2] = {process.get(), watch.get()};
-    DWORD count = (watch.valid() && startupMs < 0) ? 2 : 1;
-    DWORD result = WaitForMultipleObjects(count, waitOn, FALSE, interval);
+    DWORD result = WAIT_TIMEOUT;
+    if (startedRunning) {
+      HANDLE waitOn[2] = {process.get(), watch.get()};
+      DWORD count = (watch.valid() && startupMs < 0) ? 2 : 1;
+      result = WaitForMultipleObjects(count, waitOn, FALSE, interval);
+    } else {
+      Sleep(interval);
+    }
     QueryPerformanceCounter(&now);
     if (result == WAIT_OBJECT_0 + 1) {
       startupMs = millisecondsBetween(started, now, frequency);
       continue;
     }
-    SIZE_T sample = peakWorkingSet(process.get());
-    if (sample > peak) peak = sample;
-    if (result == WAIT_OBJECT_0) break;
+    if (startedRunning) {
+      SIZE_T sample = peakWorkingSet(process.get());
+      if (sample > peak) peak = sample;
+    }
+    if (result == WAIT_OBJECT_0) {
+      startedRunning = false;
+      // A launcher may end and leave its page to a process it started: wait for that one.
+      if (!args.firstWindow || activeProcesses(jobHandle) == 0) break;
+    }
     HWND window = args.firstWindow ? firstPage(jobHandle, info.dwProcessId) : nullptr;
     if (window != nullptr) {
       title = windowTitle(window);
