@@ -98,6 +98,8 @@ class PayloadReader {
   uint64_t readChunk(uint64_t position, Chunk& chunk);
   Chunk* chunkToDecode();
   bool mayLoad() const;
+  // Waits for the decoding threads, or does their next step where none could start.
+  void waitForProgress(std::unique_lock<std::mutex>& lock);
   // The chunk the caller reads from, once it has bytes or has ended.
   Chunk* readableFront(std::unique_lock<std::mutex>& lock);
 

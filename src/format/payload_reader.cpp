@@ -3,6 +3,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <system_error>
 #include <thread>
 
 #include "format/checksum.h"
@@ -77,7 +78,11 @@ struct PayloadReader::Pipeline {
 PayloadReader::PayloadReader(ByteSource& area, PayloadCoding coding, int64_t areaOffsetInFile)
     : area_(area), coding_(coding), areaOffsetInFile_(areaOffsetInFile), pipeline_(std::make_unique<Pipeline>()) {
   pipeline_->loadEnded = area_.size() == 0;
-  for (unsigned i = decodingThreadCount(); i > 0; --i) pipeline_->threads.emplace_back([this] { decodeThread(); });
+  try {
+    for (unsigned i = decodingThreadCount(); i > 0; --i) pipeline_->threads.emplace_back([this] { decodeThread(); });
+  } catch (const std::system_error&) {
+    // Fewer threads, or none: the caller then decodes itself (waitForProgress).
+  }
 }
 
 PayloadReader::~PayloadReader() {
@@ -217,17 +222,27 @@ void PayloadReader::decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock
   p.work.notify_all();
 }
 
+void PayloadReader::waitForProgress(std::unique_lock<std::mutex>& lock) {
+  Pipeline& p = *pipeline_;
+  if (!p.threads.empty()) {
+    p.ready.wait(lock);
+  } else if (Chunk* chunk = chunkToDecode()) {
+    decodeBlock(*chunk, lock);
+  } else if (mayLoad()) {
+    loadChunk(lock);
+  }
+}
+
 PayloadReader::Chunk* PayloadReader::readableFront(std::unique_lock<std::mutex>& lock) {
   Pipeline& p = *pipeline_;
   for (;;) {
     if (p.chunks.empty()) {
       if (p.loadEnded) return nullptr;
-      p.ready.wait(lock);
-      continue;
+    } else {
+      Chunk& front = *p.chunks.front();
+      if (front.loadFailure || !front.blocks.empty() || front.ended) return &front;
     }
-    Chunk& front = *p.chunks.front();
-    if (front.loadFailure || !front.blocks.empty() || front.ended) return &front;
-    p.ready.wait(lock);
+    waitForProgress(lock);
   }
 }
 
