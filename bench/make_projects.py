@@ -10,8 +10,7 @@
 
 or, with --giant, only
 
-  giant.toml          our builder with its default settings but xz preset 1, for the 1 GiB
-                      product
+  giant.toml          our builder with its default settings, for the 1 GiB product
 
 Every project installs the same files into one folder that the command line chooses, and
 registers the product so that its own uninstaller removes it again.
@@ -27,11 +26,9 @@ OURS_BEST = "BenchBest"
 NSIS_NAME = "BenchNsis"
 MSI_NAME = "BenchMsi"
 GIANT_NAME = "BenchGiant"
-# The 1 GiB product measures start-up and memory, which do not depend on the preset (the
-# chunk size and thread count stay the defaults). On two cores preset 1 builds it in under two
-# minutes and the default preset in nearly five, too much of the benchmark's half hour on a
-# machine that others share.
-GIANT_BUILD = "[build]\nxz-preset = 1\n"
+# The 1 GiB product is built with the default settings like ours-default: the chunk size
+# and the xz preset decide the decoder's dictionary and so the installer's memory.
+GIANT_BUILD = ""
 GUID_NAMESPACE = uuid.UUID("6f1c1f8e-2d8e-4a4e-9c55-3b1f0b7d2a10")
 
 

@@ -154,10 +154,11 @@ def main():
     if pages:
         print("first page seen: " + "; ".join('%s "%s"' % page for page in pages))
     if (GIANT, "install_ms") in values:
-        print("1 GiB product: %s MB in %s files, our default settings but xz preset %s (start-up"
-              " and memory do not depend on the preset, the install time a little); %d of %s"
+        preset = info.get("giant_preset", "")
+        settings = "our default settings" + (" but xz preset " + preset if preset else "")
+        print("1 GiB product: %s MB in %s files, %s; %d of %s"
               " counted runs after a warm-up; build %s s, installer %s MB"
-              % (info.get("giant_mb", "?"), info.get("giant_files", "?"), info.get("giant_preset", "?"),
+              % (info.get("giant_mb", "?"), info.get("giant_files", "?"), settings,
                  len(values[(GIANT, "install_ms")]), info.get("giant_runs", "?"),
                  cell(values, GIANT, "build_ms", seconds), cell(values, GIANT, "size_bytes", (1e6, "{:.2f}"))))
 
