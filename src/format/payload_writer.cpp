@@ -2,11 +2,33 @@
 
 #include <thread>
 
+#include "format/checksum.h"
 #include "format/file_record.h"
 #include "format/payload.h"
 #include "format/stream_codec.h"
 
 namespace tessaron {
+
+// The chunk encoding is here rather than beside the reader, so that an engine, which only
+// reads, does not carry the encoder.
+std::optional<std::vector<uint8_t>> encodeChunk(const std::vector<uint8_t>& raw,
+                                                std::optional<uint32_t> preset, const Blowfish* cipher) {
+  std::vector<uint8_t> stored = raw;
+  if (preset) {
+    std::optional<std::vector<uint8_t>> compressed = encodeXz(raw.data(), raw.size(), *preset);
+    if (!compressed) return std::nullopt;
+    stored = std::move(*compressed);
+  }
+  if (cipher != nullptr) stored = encipherWithLength(*cipher, stored.data(), stored.size());
+  return stored;
+}
+
+std::vector<uint8_t> chunkHeader(const std::vector<uint8_t>& stored) {
+  std::vector<uint8_t> header(kChunkHeaderSize);
+  writeU32Le(&header[0], static_cast<uint32_t>(stored.size()));
+  writeU32Le(&header[4], setupChecksum(stored.data(), stored.size()));
+  return header;
+}
 
 PayloadWriter::PayloadWriter(OutputSink& sink, uint64_t startOffset, const WriterOptions& options,
                              const Blowfish* cipher, uint64_t inputBytesTotal)
