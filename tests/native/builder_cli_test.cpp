@@ -24,8 +24,8 @@ TEST(BuilderCli, CommandLines) {
     std::vector<std::string> args;
     std::string error;  // empty: parses
     CliCommand command = CliCommand::Build;
-    std::string first;   // project or installer
-    std::string second;  // output or folder
+    std::string first = "";   // project or installer
+    std::string second = "";  // output or folder
   };
   const Case cases[] = {
       {{"p.toml"}, "", CliCommand::Build, "p.toml", "Setup.exe"},
