@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "engine_process.h"
+#include "file_test_support.h"
 #include "log/install_log_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/batch_launch.h"
@@ -29,28 +30,9 @@ OSVERSIONINFOW reportedVersion() {
   return version;
 }
 
-void removeTree(const std::u16string& folder) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(wide(folder + u"\\*"), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      std::u16string name = fromWide(found.cFileName);
-      if (name == u"." || name == u"..") continue;
-      std::u16string path = folder + u"\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        removeTree(path);
-      } else {
-        DeleteFileW(wide(path));
-      }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryW(wide(folder));
-}
-
 // An empty scratch folder of this test's own.
 std::u16string freshFolder(const std::u16string& name) {
-  removeTree(makeScratchFolder(name));
+  removeFolderTree(makeScratchFolder(name));
   return makeScratchFolder(name);
 }
 

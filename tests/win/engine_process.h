@@ -32,7 +32,7 @@ EngineRun runEngine(const std::u16string& exePath, const std::u16string& argumen
 // A scratch folder for one test, created empty under the prefix's temporary folder.
 std::u16string makeScratchFolder(const std::u16string& name);
 
-// Reads and writes whole files (for making damaged copies of installers).
+// Reads and writes whole files (a file another process still writes to can be read).
 std::vector<unsigned char> readWholeFile(const std::u16string& path);
 void writeWholeFile(const std::u16string& path, const std::vector<unsigned char>& bytes);
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/text.h"
-
+#include "engine_process.h"
 #include "platform/win_text_win.h"
 
 namespace tessaron::testing {
@@ -71,26 +71,12 @@ bool rawKeyExists(HKEY root, const std::u16string& subPath, REGSAM view) {
 }
 
 std::string readFileBytes(const std::u16string& path) {
-  std::string bytes;
-  HANDLE file = CreateFileW(wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  LARGE_INTEGER size;
-  GetFileSizeEx(file, &size);
-  bytes.resize(static_cast<size_t>(size.QuadPart));
-  DWORD read = 0;
-  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  bytes.resize(read);
-  CloseHandle(file);
-  return bytes;
+  std::vector<unsigned char> bytes = readWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 void writeFileBytes(const std::u16string& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
+  writeWholeFile(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
 }  // namespace tessaron::testing
