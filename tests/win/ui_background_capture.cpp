@@ -188,6 +188,19 @@ WindowPicture drawnPicture(int width, int height, Draw draw) {
 
 }  // namespace
 
+WindowPicture pictureOfScreenWindow(HWND window) {
+  RECT rect = {};
+  if (!GetWindowRect(window, &rect)) return {};
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  HDC screen = GetDC(nullptr);
+  WindowPicture picture = drawnPicture(width, height, [&](HDC dc) {
+    return BitBlt(dc, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != FALSE;
+  });
+  ReleaseDC(nullptr, screen);
+  return picture;
+}
+
 WindowPicture pictureOfWindow(HWND window) {
   RECT rect;
   if (!GetWindowRect(window, &rect)) return {};

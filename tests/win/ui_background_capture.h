@@ -30,6 +30,9 @@ struct WindowPicture {
 // The whole window (frame and child windows included); empty when it cannot be copied.
 WindowPicture pictureOfWindow(HWND window);
 
+// The window as it is on the screen, once it has painted (what overlaps it included).
+WindowPicture pictureOfScreenWindow(HWND window);
+
 // What the background window paints for `settings` at `size`, drawn by its painter into a
 // bitmap without a window.
 WindowPicture pictureOfBackground(const BackgroundSettings& settings, PaintSize size);

@@ -193,40 +193,6 @@ std::u16string recognisedTemplate(HWND dialog, const std::u16string& licenceTitl
   return family + u"2";
 }
 
-WindowPicture pictureOfScreenWindow(HWND window) {
-  RECT rect = {};
-  if (!GetWindowRect(window, &rect)) return {};
-  WindowPicture picture;
-  int width = rect.right - rect.left;
-  int height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap && memory) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    if (BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY)) {
-      GdiFlush();
-      picture.width = width;
-      picture.height = height;
-      const uint32_t* p = static_cast<const uint32_t*>(bits);
-      picture.pixels.assign(p, p + size_t(width) * size_t(height));
-      for (uint32_t& pixel : picture.pixels) pixel &= 0x00FFFFFF;
-    }
-    SelectObject(memory, previous);
-  }
-  if (bitmap) DeleteObject(bitmap);
-  if (memory) DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-  return picture;
-}
-
 bool looksPainted(const WindowPicture& picture) {
   std::set<uint32_t> colours(picture.pixels.begin(), picture.pixels.end());
   return colours.size() > 8;

@@ -78,9 +78,6 @@ void selectListEntry(HWND dialog, int id, int index);
 // band and white panel.
 std::u16string recognisedTemplate(HWND dialog, const std::u16string& licenceTitle);
 
-// The window as it is on the screen, once it has painted.
-WindowPicture pictureOfScreenWindow(HWND window);
-
 // True when a picture has more than a few colours: a page that painted nothing is one
 // colour, a page with text, edges and pictures has many.
 bool looksPainted(const WindowPicture& picture);
