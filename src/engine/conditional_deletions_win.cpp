@@ -3,7 +3,7 @@
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
 #include "engine/target_path.h"
-#include "startup/setup_archive_win.h"
+#include "run/setup_archive_win.h"
 
 namespace tessaron {
 

@@ -10,7 +10,7 @@
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
 #include "engine/overwrite_rules.h"
-#include "startup/progress_report.h"
+#include "run/progress_report.h"
 #include "engine/target_path.h"
 #include "format/file_entry.h"
 #include "format/option_bits.h"
@@ -20,9 +20,9 @@
 #include "platform/os_info_win.h"
 #include "platform/registry_key_win.h"
 #include "platform/win_text_win.h"
-#include "startup/fatal_reporting_win.h"
-#include "startup/localized_message.h"
-#include "startup/setup_archive_win.h"
+#include "run/fatal_reporting_win.h"
+#include "run/localized_message.h"
+#include "run/setup_archive_win.h"
 #include "uninstall/deferred_files_win.h"
 
 namespace tessaron {

@@ -12,8 +12,8 @@
 #include "log/install_log_win.h"
 #include "platform/file_system_win.h"
 #include "platform/win_text_win.h"
-#include "startup/localized_message.h"
-#include "startup/setup_archive_win.h"
+#include "run/localized_message.h"
+#include "run/setup_archive_win.h"
 #include "uninstall/deferred_files_win.h"
 
 namespace tessaron {

@@ -19,10 +19,10 @@
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/path_variables_win.h"
-#include "startup/exit_routine_win.h"
-#include "startup/localized_message.h"
-#include "startup/session.h"
-#include "startup/setup_archive_win.h"
+#include "run/exit_routine_win.h"
+#include "run/localized_message.h"
+#include "run/session.h"
+#include "run/setup_archive_win.h"
 #include "uninstall/uninstall_start_texts.h"
 
 namespace tessaron {

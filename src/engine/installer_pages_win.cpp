@@ -4,10 +4,10 @@
 
 #include "log/log_format.h"
 #include "platform/user_message_win.h"
-#include "startup/exit_routine_win.h"
-#include "startup/localized_message.h"
-#include "startup/session.h"
-#include "startup/startup_texts.h"
+#include "run/exit_routine_win.h"
+#include "run/localized_message.h"
+#include "run/session.h"
+#include "run/startup_texts.h"
 
 namespace tessaron {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/install_sequence_win.h"
 #include "log/install_log_win.h"
 #include "platform/win_text_win.h"
-#include "startup/setup_archive_win.h"
+#include "run/setup_archive_win.h"
 #include "uninstall/product_registration_win.h"
 
 namespace tessaron {

@@ -8,8 +8,8 @@
 #include "platform/os_info_win.h"
 #include "scripting/batch_run_win.h"
 #include "scripting/path_variables_win.h"
-#include "startup/session.h"
-#include "startup/setup_archive_win.h"
+#include "run/session.h"
+#include "run/setup_archive_win.h"
 
 namespace tessaron {
 namespace {

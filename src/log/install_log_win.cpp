@@ -7,8 +7,8 @@
 #include "log/log_file_win.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
-#include "startup/exit_routine_win.h"
-#include "startup/localized_message.h"
+#include "run/exit_routine_win.h"
+#include "run/localized_message.h"
 
 namespace tessaron {
 namespace {

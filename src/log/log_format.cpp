@@ -5,7 +5,7 @@
 #include "core/format_text.h"
 #include "core/path_text.h"
 #include "core/text.h"
-#include "startup/startup_texts.h"
+#include "run/startup_texts.h"
 
 namespace tessaron {
 namespace {

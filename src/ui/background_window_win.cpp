@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "platform/win_text_win.h"
-#include "startup/exit_routine_win.h"
-#include "startup/program_icons_win.h"
+#include "run/exit_routine_win.h"
+#include "run/program_icons_win.h"
 #include "ui/background_placement.h"
 #include "ui/paint_background_win.h"
 #include "ui/paint_gdi_win.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "format/install_project.h"
-#include "startup/command_line.h"
+#include "run/command_line.h"
 #include "ui/background_settings.h"
 
 namespace tessaron {

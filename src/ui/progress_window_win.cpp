@@ -6,9 +6,9 @@
 
 #include "engine/install_sequence_win.h"
 #include "platform/win_text_win.h"
-#include "startup/exit_routine_win.h"
-#include "startup/localized_message.h"
-#include "startup/progress_report.h"
+#include "run/exit_routine_win.h"
+#include "run/localized_message.h"
+#include "run/progress_report.h"
 #include "ui/background_window_win.h"
 #include "ui/dialog_ids.h"
 #include "ui/paint_gdi_win.h"

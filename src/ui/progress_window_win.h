@@ -1,6 +1,6 @@
 // The progress dialog of the "ProgressDlg" family: a bar, a status line and Cancel,
 // modeless and owned by the background window. While it is open it is the run's
-// ProgressView (startup/progress_report.h), so statusMessage, statusText and progress show
+// ProgressView (run/progress_report.h), so statusMessage, statusText and progress show
 // in it, and it refuses requests to end the Windows session.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "format/install_project.h"
-#include "startup/command_line.h"
+#include "run/command_line.h"
 #include "ui/progress_layout.h"
 
 namespace tessaron {

@@ -3,7 +3,7 @@
 #include "core/fatal.h"
 #include "core/format_text.h"
 #include "platform/win_text_win.h"
-#include "startup/localized_message.h"
+#include "run/localized_message.h"
 #include "ui/wizard_ids.h"
 
 namespace tessaron {

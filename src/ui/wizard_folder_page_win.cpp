@@ -1,5 +1,5 @@
 #include "platform/win_text_win.h"
-#include "startup/localized_message.h"
+#include "run/localized_message.h"
 #include "ui/wizard_folder_browser_win.h"
 #include "ui/wizard_folder_facts_win.h"
 #include "ui/wizard_folder_rules.h"

@@ -2,7 +2,7 @@
 
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
-#include "startup/localized_message.h"
+#include "run/localized_message.h"
 #include "ui/wizard_ids.h"
 #include "ui/wizard_page_texts.h"
 #include "ui/wizard_window_win.h"

@@ -1,8 +1,8 @@
 #include "ui/wizard_pages_win.h"
 
 #include "format/option_bits.h"
-#include "startup/session.h"
-#include "startup/setup_archive_win.h"
+#include "run/session.h"
+#include "run/setup_archive_win.h"
 #include "ui/wizard_message_box_win.h"
 #include "ui/wizard_page_dialogs_win.h"
 

@@ -1,5 +1,5 @@
 #include "platform/win_text_win.h"
-#include "startup/localized_message.h"
+#include "run/localized_message.h"
 #include "ui/wizard_ids.h"
 #include "ui/wizard_message_box_win.h"
 #include "ui/wizard_page_dialogs_win.h"

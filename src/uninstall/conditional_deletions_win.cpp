@@ -8,7 +8,7 @@
 #include "log/install_log_win.h"
 #include "platform/file_version_win.h"
 #include "platform/win_text_win.h"
-#include "startup/fatal_reporting_win.h"
+#include "run/fatal_reporting_win.h"
 #include "uninstall/deferred_files_win.h"
 #include "uninstall/deferred_texts.h"
 

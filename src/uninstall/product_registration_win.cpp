@@ -9,7 +9,7 @@
 #include "platform/registry_path.h"
 #include "platform/registry_paths_win.h"
 #include "platform/win_text_win.h"
-#include "startup/fatal_reporting_win.h"
+#include "run/fatal_reporting_win.h"
 #include "uninstall/uninstall_start_texts.h"
 
 namespace tessaron {

@@ -5,7 +5,7 @@
 #include "core/format_text.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
-#include "startup/progress_report.h"
+#include "run/progress_report.h"
 #include "uninstall/uninstall_auto_close.h"
 
 namespace tessaron {

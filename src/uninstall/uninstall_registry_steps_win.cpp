@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "platform/registry_paths_win.h"
-#include "startup/progress_report.h"
+#include "run/progress_report.h"
 #include "uninstall/uninstall_folder_rules.h"
 #include "uninstall/uninstall_record_lines.h"
 #include "uninstall/uninstall_steps_win.h"

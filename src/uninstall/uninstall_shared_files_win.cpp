@@ -10,7 +10,7 @@
 #include "platform/win_text_win.h"
 #include "scripting/run_process_win.h"
 #include "scripting/special_folders_win.h"
-#include "startup/localized_message.h"
+#include "run/localized_message.h"
 #include "uninstall/deferred_files_win.h"
 #include "uninstall/product_registration.h"
 #include "uninstall/uninstall_closing.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/text.h"
-#include "startup/command_line.h"
+#include "run/command_line.h"
 
 namespace tessaron {
 namespace {

@@ -3,8 +3,8 @@
 #include "core/array.h"
 #include "core/fatal.h"
 #include "core/text.h"
-#include "startup/localized_message.h"
-#include "startup/startup_texts.h"
+#include "run/localized_message.h"
+#include "run/startup_texts.h"
 
 namespace tessaron {
 namespace {

@@ -13,7 +13,7 @@
 #include "format/settings_stream.h"
 #include "format/stream_codec.h"
 #include "platform/file_byte_source_win.h"
-#include "startup/startup_texts.h"
+#include "run/startup_texts.h"
 
 namespace tessaron::testing {
 namespace {

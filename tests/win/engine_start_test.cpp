@@ -4,7 +4,7 @@
 
 #include "core/text.h"
 #include "engine_process.h"
-#include "startup/startup_texts.h"
+#include "run/startup_texts.h"
 
 namespace tessaron::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "log/install_log_win.h"
 #include "platform/file_system_win.h"
 #include "platform/win_text_win.h"
-#include "startup/localized_message.h"
+#include "run/localized_message.h"
 
 namespace tessaron::testing {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "engine_process.h"
 #include "platform/win_text_win.h"
-#include "startup/localized_message.h"
-#include "startup/progress_report.h"
+#include "run/localized_message.h"
+#include "run/progress_report.h"
 #include "ui/background_window_win.h"
 #include "ui/dialog_ids.h"
 #include "ui/progress_window_win.h"

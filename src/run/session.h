@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "startup/command_line.h"
+#include "run/command_line.h"
 
 namespace tessaron {
 

@@ -1,4 +1,4 @@
-#include "startup/startup_texts.h"
+#include "run/startup_texts.h"
 
 #include "core/fatal.h"
 #include "core/format_text.h"

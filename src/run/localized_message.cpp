@@ -1,4 +1,4 @@
-#include "startup/localized_message.h"
+#include "run/localized_message.h"
 
 namespace tessaron {
 namespace {

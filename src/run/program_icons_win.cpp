@@ -1,4 +1,4 @@
-#include "startup/program_icons_win.h"
+#include "run/program_icons_win.h"
 
 namespace tessaron {
 namespace {

@@ -1,4 +1,4 @@
-#include "startup/setup_archive_win.h"
+#include "run/setup_archive_win.h"
 
 #include <windows.h>
 
@@ -11,10 +11,10 @@
 #include "platform/file_byte_source_win.h"
 #include "platform/os_info_win.h"
 #include "platform/win_text_win.h"
-#include "startup/fatal_reporting_win.h"
-#include "startup/localized_message.h"
-#include "startup/session.h"
-#include "startup/startup_texts.h"
+#include "run/fatal_reporting_win.h"
+#include "run/localized_message.h"
+#include "run/session.h"
+#include "run/startup_texts.h"
 
 namespace tessaron {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "startup/startup_texts.h"
+#include "run/startup_texts.h"
 
 namespace tessaron {
 

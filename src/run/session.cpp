@@ -1,4 +1,4 @@
-#include "startup/session.h"
+#include "run/session.h"
 
 namespace tessaron {
 

@@ -1,8 +1,8 @@
-#include "startup/progress_report.h"
+#include "run/progress_report.h"
 
 #include <windows.h>
 
-#include "startup/localized_message.h"
+#include "run/localized_message.h"
 
 namespace tessaron {
 namespace {

@@ -1,4 +1,4 @@
-#include "startup/fatal_reporting_win.h"
+#include "run/fatal_reporting_win.h"
 
 #include <windows.h>
 
@@ -9,10 +9,10 @@
 #include "core/format_text.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
-#include "startup/exit_routine_win.h"
-#include "startup/localized_message.h"
-#include "startup/session.h"
-#include "startup/startup_texts.h"
+#include "run/exit_routine_win.h"
+#include "run/localized_message.h"
+#include "run/session.h"
+#include "run/startup_texts.h"
 
 namespace tessaron {
 namespace {

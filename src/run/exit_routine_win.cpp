@@ -1,4 +1,4 @@
-#include "startup/exit_routine_win.h"
+#include "run/exit_routine_win.h"
 
 #include <windows.h>
 #include <ole2.h>
