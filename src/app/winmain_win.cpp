@@ -83,10 +83,23 @@ UninstallWindows uninstallWindows() {
   exitRun(0);
 }
 
+// The installer's background and progress windows.
+InstallerWindows installerWindows() {
+  InstallerWindows windows;
+  windows.showBackground = [](const InstallProject& project, const RunSwitches& switches) {
+    showInstallerBackground(project, switches);
+  };
+  windows.bringBackgroundForward = [] { bringBackgroundForward(); };
+  windows.openProgress = [](const InstallProject& project, const RunSwitches& switches) {
+    openInstallerProgressWindow(project, switches);
+  };
+  return windows;
+}
+
 [[noreturn]] void runInstallMode() {
   if (!openSetupArchive()) fatalMessage(noDataNotice());
   useWizardPages();
-  runInstaller();
+  runInstaller(installerWindows());
 }
 
 }  // namespace

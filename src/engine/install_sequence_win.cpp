@@ -27,8 +27,6 @@
 #include "run/localized_message.h"
 #include "run/session.h"
 #include "run/setup_archive_win.h"
-#include "ui/background_window_win.h"
-#include "ui/progress_window_win.h"
 
 namespace tessaron {
 namespace {
@@ -140,7 +138,7 @@ std::string introductionText(int message) {
   return bytes;
 }
 
-void showWizardPhase() {
+void showWizardPhase(const InstallerWindows& windows) {
   const InstallProject& p = project();
   InstallerPages& pages = installerPages();
   if (p.languages.size() != 1 && !switches().automaticMode) {
@@ -150,7 +148,7 @@ void showWizardPhase() {
     currentRun().languageIndex = language;
   }
   currentRun().titleText = localizedMessage(kMessageTitle);
-  bringBackgroundForward();
+  if (windows.bringBackgroundForward) windows.bringBackgroundForward();
   checkSystemRequirements();
   readExistingRegistration();
   playStartSound();
@@ -214,14 +212,14 @@ void cancelInstallation() {
   exitRun(1);
 }
 
-void runInstaller() {
+void runInstaller(const InstallerWindows& windows) {
   fillRunNames();
-  showInstallerBackground(project(), switches());
+  if (windows.showBackground) windows.showBackground(project(), switches());
   switchOffRedirectionFor64BitProduct();
   sendNotification(NotificationEvent::Start, project().notification.startUrl);
-  showWizardPhase();
+  showWizardPhase(windows);
 
-  openInstallerProgressWindow(project(), switches());
+  if (windows.openProgress) windows.openProgress(project(), switches());
   sendNotification(NotificationEvent::Begin, project().notification.beginUrl);
   openInstallLog();
   createRestorePoint();
