@@ -4,12 +4,21 @@
 #include "core/text.h"
 #include "core/version_compare.h"
 #include "engine/file_time_rules.h"
+#include "format/file_entry.h"
 
 namespace tessaron {
 namespace {
 
-bool isVersionedKind(uint32_t kind) { return kind >= 6 && kind <= 9; }
-bool isTimeStampedKind(uint32_t kind) { return kind == 1 || kind == 4; }
+using Kind = DestinationKind;
+
+// The system folder kinds and the versioned install-folder kind compare versions.
+bool isVersionedKind(uint32_t stored) {
+  return isDestinationKind(stored, Kind::SystemFolder) || isDestinationKind(stored, Kind::SystemComServer) ||
+         isDestinationKind(stored, Kind::SystemTypeLibrary) || isDestinationKind(stored, Kind::InstallFolderVersioned);
+}
+bool isTimeStampedKind(uint32_t stored) {
+  return isDestinationKind(stored, Kind::SharedFolder) || isDestinationKind(stored, Kind::FontsFolder);
+}
 
 bool isBlankVersion(std::u16string_view text) {
   for (char16_t c : text) {
@@ -39,7 +48,7 @@ struct DecisionBuilder {
            isRemovedOnUninstall(facts.destinationKind, facts.installFolderOnRemovableMedia);
   }
   bool recordsSkippedVersionedFile() const {
-    return facts.destinationKind == 9 && !facts.keepOnUninstall;
+    return isDestinationKind(facts.destinationKind, Kind::InstallFolderVersioned) && !facts.keepOnUninstall;
   }
 };
 
@@ -49,7 +58,7 @@ OverwriteDecision applyTimeStampRule(DecisionBuilder& builder) {
   const OverwriteFacts& f = builder.facts;
   bool upToDate = !f.newTime.isAbsent() && f.existingTime && compareFileTimes(*f.existingTime, f.newTime) >= 0;
   if (upToDate) {
-    bool record = f.destinationKind == 1 && f.installFolderOnRemovableMedia && !f.keepOnUninstall;
+    bool record = isDestinationKind(f.destinationKind, Kind::SharedFolder) && f.installFolderOnRemovableMedia && !f.keepOnUninstall;
     return builder.skip(u" is up to date.\r\n", record);
   }
   return builder.write(kOutOfDate);
@@ -86,10 +95,15 @@ OverwriteDecision applyVersionAndDateRule(DecisionBuilder& builder) {
 }  // namespace
 
 bool isRemovedOnUninstall(uint32_t destinationKind, bool installFolderOnRemovableMedia) {
-  switch (destinationKind) {
-    case 0: case 5: case 9: case 10: case 11: case 12:
+  switch (static_cast<Kind>(destinationKind)) {
+    case Kind::InstallFolder:
+    case Kind::InstallFolderStartup:
+    case Kind::InstallFolderVersioned:
+    case Kind::DriverPackage:
+    case Kind::MsiPackage:
+    case Kind::ControlPanelApplet:
       return true;
-    case 1:
+    case Kind::SharedFolder:
       return installFolderOnRemovableMedia;
     default:
       return false;

@@ -1,6 +1,7 @@
 #include "engine/target_path.h"
 
 #include "core/path_text.h"
+#include "format/file_entry.h"
 
 namespace tessaron {
 
@@ -42,8 +43,21 @@ bool sharedDestinationCounts(std::u16string_view destination, const TargetFolder
          destination.front() != u'\\' && destination.front() != u'%';
 }
 
-bool isInstallFolderKind(uint32_t kind) {
-  return kind == 0 || kind == 5 || (kind >= 9 && kind <= 12);
+using Kind = DestinationKind;
+
+// The kinds whose files go to the installation folder when no destination is given.
+bool isInstallFolderKind(uint32_t stored) {
+  switch (static_cast<Kind>(stored)) {
+    case Kind::InstallFolder:
+    case Kind::InstallFolderStartup:
+    case Kind::InstallFolderVersioned:
+    case Kind::DriverPackage:
+    case Kind::MsiPackage:
+    case Kind::ControlPanelApplet:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -56,9 +70,9 @@ FileTarget fileTarget(std::u16string_view storedName, std::u16string_view destin
   target.fileName = destinationIsName ? std::u16string(destination) : std::u16string(storedName);
 
   bool useDestination = !destination.empty() &&
-                        (destinationKind != 1 || sharedDestinationCounts(destination, folders));
+                        (!isDestinationKind(destinationKind, Kind::SharedFolder) || sharedDestinationCounts(destination, folders));
   if (useDestination) {
-    const std::u16string& base = destinationKind == 1 ? folders.sharedFolder : folders.installFolder;
+    const std::u16string& base = isDestinationKind(destinationKind, Kind::SharedFolder) ? folders.sharedFolder : folders.installFolder;
     target.path = resolveAgainst(base, expandedDestination);
     if (!target.path.empty() && target.path.back() == u'\\') target.path += target.fileName;
     target.createsParentFolder = true;
@@ -71,9 +85,9 @@ FileTarget fileTarget(std::u16string_view storedName, std::u16string_view destin
   if (isInstallFolderKind(destinationKind)) {
     target.path = folders.installFolder + u"\\" + target.fileName;
     target.createsParentFolder = true;
-  } else if (destinationKind == 1) {
+  } else if (isDestinationKind(destinationKind, Kind::SharedFolder)) {
     target.path = folders.sharedFolder + u"\\" + target.fileName;
-  } else if (destinationKind == 4) {
+  } else if (isDestinationKind(destinationKind, Kind::FontsFolder)) {
     target.path = folders.fontsFolder + u"\\" + target.fileName;
   } else {
     target.path = folders.systemFolder + u"\\" + target.fileName;

@@ -28,6 +28,11 @@ enum class DestinationKind : uint32_t {
 // True for the values that name a kind above.
 bool isKnownDestinationKind(uint32_t value);
 
+// True when the stored kind value `stored` is `kind`.
+inline bool isDestinationKind(uint32_t stored, DestinationKind kind) {
+  return stored == static_cast<uint32_t>(kind);
+}
+
 // FileEntry::flags bits.
 constexpr uint32_t kFileDesktopShortcut = 0x01;
 constexpr uint32_t kFileStartMenuShortcut = 0x02;
