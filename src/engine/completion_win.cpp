@@ -14,6 +14,7 @@
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
 #include "engine/installer_pages.h"
+#include "run/progress_positions.h"
 #include "run/progress_report.h"
 #include "engine/run_batches_win.h"
 #include "engine/target_path.h"
@@ -271,7 +272,7 @@ void placeUninstaller() {
 void finishInstallation() {
   InstallRun& run = currentRun();
   statusMessage(kMessageFinishing);
-  progress(98);
+  progress(kProgressAfterRegistry);
   if ((project().firstOptionWord() & kFirstSaveBackgroundBitmap) && !project().backgroundBitmap.empty()) {
     std::u16string bitmap = joinPath(run.uninstallDir, kBackgroundBitmapName);
     showPathUnlessHidden(bitmap);
@@ -282,13 +283,13 @@ void finishInstallation() {
   if (project().secondOptionWord() & kSecondWriteReadmeFiles) writeTextFiles(project().readmeTexts, u"readme");
   if (project().secondOptionWord() & kSecondWriteLicenceFiles) writeTextFiles(project().licenceTexts, u"eula");
   addPathAdditions();
-  progress(99);
+  progress(kProgressAfterPath);
   if (keepsUninstallInformation()) {
     writeUninstallerFile();
     registerProduct(g_uninstallerPath);
   }
   if (project().secondOptionWord() & kSecondRebootMarker) writeRebootMarker(run.paths.installDir);
-  progress(100);
+  progress(kProgressBeforePostBatch);
   if (keepsUninstallInformation()) writeUninstallDataFile();
   runBatchPoint(BatchPoint::PostInstallation);
   sendNotification(NotificationEvent::Finish, finishUrl());

@@ -25,6 +25,7 @@
 #include "scripting/path_variables_win.h"
 #include "run/exit_routine_win.h"
 #include "run/localized_message.h"
+#include "run/progress_positions.h"
 #include "run/session.h"
 #include "run/setup_archive_win.h"
 
@@ -187,16 +188,16 @@ void createRestorePoint() {
 void prepareFilesAndDeletions() {
   unsigned delay = switches().automaticMode ? 0 : project().statusMessageDelay;
   statusMessage(kMessagePreparing);
-  progress(2);
+  progress(kProgressAfterFirstBatches);
   preparePayload();
   statusWait(delay);
   statusMessage(kMessageChecking);
-  progress(21);
+  progress(kProgressPayloadChecked);
   statusWait(delay);
   statusMessage(kMessageInstallingFiles);
-  progress(26);
+  progress(kProgressBeforeDeletions);
   applyFileDeletions(DeletionPhase::Installation);
-  progress(27);
+  progress(kProgressAfterDeletions);
 }
 
 }  // namespace
@@ -224,7 +225,7 @@ void runInstaller(const InstallerWindows& windows) {
   openInstallLog();
   createRestorePoint();
   statusMessage(kMessageStarting);
-  progress(1);
+  progress(kProgressInstallStart);
   createRunFolders();
   for (int32_t size : currentArchiveHeader().fileSizes) currentRun().estimatedSize += static_cast<uint32_t>(size);
   if ((project().secondOptionWord() & kSecondNoRegistrationWhenPortable) && currentRun().paths.portable) {

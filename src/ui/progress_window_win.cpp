@@ -13,7 +13,7 @@
 #include "ui/dialog_ids.h"
 #include "ui/paint_gdi_win.h"
 #include "ui/paint_geometry.h"
-#include "ui/progress_positions.h"
+#include "run/progress_positions.h"
 
 namespace tessaron {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/win_text_win.h"
 #include "scripting/special_folders_win.h"
 #include "run/localized_message.h"
+#include "run/progress_positions.h"
 #include "run/progress_report.h"
 #include "uninstall/deferred_files_win.h"
 #include "uninstall/pending_renames.h"
@@ -20,10 +21,6 @@
 
 namespace tessaron {
 namespace {
-
-constexpr int kItemsStartPercent = 10;
-constexpr int kFirstItemPercent = 11;
-constexpr int kItemsPercentSpan = 81;
 
 std::u16string userProfileFolder() {
   wchar_t path[MAX_PATH];
@@ -135,7 +132,7 @@ void removeRecordedFile(UninstallRun& run, const UninstallItem& item) {
 }  // namespace
 
 void removeItems(UninstallRun& run) {
-  progress(kItemsStartPercent);
+  progress(kProgressItemsStart);
   std::vector<std::string> lines = run.data.items.takeLines();
   size_t done = 0;
   for (const std::string& line : lines) {
@@ -147,7 +144,7 @@ void removeItems(UninstallRun& run) {
       case UninstallItemKind::File: removeRecordedFile(run, *item); break;
       default: removeRegistryItem(run, *item); break;
     }
-    progress(kFirstItemPercent + static_cast<int>(kItemsPercentSpan * done / lines.size()));
+    progress(itemProgressPosition(done, lines.size()));
     pumpProgressMessages();
   }
 }

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/registry_paths_win.h"
+#include "run/progress_positions.h"
 #include "run/progress_report.h"
 #include "uninstall/uninstall_folder_rules.h"
 #include "uninstall/uninstall_record_lines.h"
@@ -9,8 +10,6 @@
 
 namespace tessaron {
 namespace {
-
-constexpr int kProductKeysPercent = 95;
 
 // Deletes the first key of the walk with its content, then each parent while it is empty.
 // `prefix` puts the walk below a user profile.
@@ -24,7 +23,7 @@ void deleteKeyWalk(HKEY root, const std::u16string& prefix, const std::vector<st
 }  // namespace
 
 void removeProductKeys(UninstallRun& run, RegKey& registration) {
-  beginStage(run, kUninstallMessageRegistry, kProductKeysPercent);
+  beginStage(run, kUninstallMessageRegistry, kProgressProductKeys);
   std::vector<std::u16string> walk = productKeyWalk(run.settings.productRegistry);
   if (!walk.empty()) {
     REGSAM view = run.productKeyView();

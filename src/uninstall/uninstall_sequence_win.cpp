@@ -19,6 +19,7 @@
 #include "scripting/special_folders_win.h"
 #include "run/exit_routine_win.h"
 #include "run/localized_message.h"
+#include "run/progress_positions.h"
 #include "run/progress_report.h"
 #include "run/session.h"
 #include "run/startup_texts.h"
@@ -37,11 +38,6 @@
 namespace tessaron {
 namespace {
 
-constexpr int kLogPercent = 5;
-constexpr int kPendingCleanupPercent = 92;
-constexpr int kDeletionsDonePercent = 93;
-constexpr int kFoldersDonePercent = 98;
-constexpr int kCompletePercent = 100;
 constexpr unsigned kCancelledExitCode = 1;
 
 const RunSwitches& switches() { return currentSession().switches; }
@@ -162,7 +158,7 @@ void runUninstallBatch(const UninstallRun& run, RegKey& registration, const std:
 }
 
 void removeConditionalDeletions(UninstallRun& run) {
-  progress(kPendingCleanupPercent);
+  progress(kProgressPendingCleanup);
   forgetPendingDeletions(run.removedFiles, false);
   FileDeletionContext context;
   context.resolvePattern = [&run](const std::u16string& pattern) {
@@ -172,7 +168,7 @@ void removeConditionalDeletions(UninstallRun& run) {
   };
   context.rebootRegistered = [&run] { run.settings.productFlags |= kUninstallRebootAfter; };
   run.data.conditionalDeletions = applyFileDeletions(run.data.conditionalDeletions, DeletionPhase::Uninstallation, context);
-  progress(kDeletionsDonePercent);
+  progress(kProgressDeletionsDone);
 }
 
 // Step 29: a run without failures takes the last traces away, the registration last.
@@ -200,7 +196,7 @@ void removeProduct(UninstallRun& run, RegKey& registration) {
                     kUninstallBatch1Value);
   removeAssociations(run);
   removeFonts(run, registration);
-  beginStage(run, kUninstallMessageFiles, kLogPercent);
+  beginStage(run, kUninstallMessageFiles, kProgressUninstallLog);
   if (!run.settings.has(kUninstallKeepLog)) {
     removeFile(joinPath(uninstallFolderOf(run.settings), kInstallLogFileName), kRemoveMissingIsDone);
   }
@@ -218,13 +214,13 @@ void removeProduct(UninstallRun& run, RegKey& registration) {
   removeFirewallExceptions(run);
   removeDriverPackages(run);
   removeInstallationTree(run);
-  progress(kFoldersDonePercent);
+  progress(kProgressFoldersDone);
   removeSharedFolder(run);
   if (!run.failed()) finishCompleteRemoval(run, registration);
   registration.close();
   std::u16string programs = run.settings.shortcutMode == 1 ? smProgramsAllDir() : smProgramsDir();
   SHChangeNotify(SHCNE_UPDATEDIR, SHCNF_PATHW, wide(programs), nullptr);
-  progress(kCompletePercent);
+  progress(kProgressUninstallComplete);
 }
 
 // Steps 31 and 32.

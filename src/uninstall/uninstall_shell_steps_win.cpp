@@ -12,6 +12,7 @@
 #include "platform/win_text_win.h"
 #include "scripting/special_folders_win.h"
 #include "run/localized_message.h"
+#include "run/progress_positions.h"
 #include "run/progress_report.h"
 #include "uninstall/deferred_files_win.h"
 #include "uninstall/uninstall_closing.h"
@@ -21,8 +22,6 @@
 namespace tessaron {
 namespace {
 
-constexpr int kAssociationsPercent = 1;
-constexpr int kFontsPercent = 3;
 constexpr char16_t kFontsKeyNt[] = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
 constexpr char16_t kFontsKey9x[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Fonts";
 // The shell extension that gives shortcuts their taskbar pin and unpin verbs.
@@ -102,7 +101,7 @@ bool shellOffersTaskbarVerbs() {
 }  // namespace
 
 void removeAssociations(UninstallRun& run) {
-  beginStage(run, kUninstallMessageAssociations, kAssociationsPercent);
+  beginStage(run, kUninstallMessageAssociations, kProgressUninstallAssociations);
   std::u16string backupName = associationBackupValueName(run.settings.displayName);
   for (const AssociationRecord& record : run.data.associations) {
     if (isBlank(ansiToUtf16(record.extension)) || isBlank(ansiToUtf16(record.progId))) continue;
@@ -112,7 +111,7 @@ void removeAssociations(UninstallRun& run) {
 }
 
 void removeFonts(UninstallRun& run, RegKey& registration) {
-  beginStage(run, kUninstallMessageFonts, kFontsPercent);
+  beginStage(run, kUninstallMessageFonts, kProgressUninstallFonts);
   bool handledAny = false;
   for (const ProductFont& font : readProductFonts(run.settings.productFonts, ansiToUtf16)) {
     if (!run.silent && run.settings.has(kUninstallAskPerFont)) {

@@ -9,6 +9,7 @@
 #include "platform/win_text_win.h"
 #include "scripting/path_variables_win.h"
 #include "run/localized_message.h"
+#include "run/progress_positions.h"
 #include "run/progress_report.h"
 #include "uninstall/uninstall_folder_rules.h"
 #include "uninstall/uninstall_record_lines.h"
@@ -18,8 +19,6 @@
 namespace tessaron {
 namespace {
 
-constexpr int kFirewallPercent = 96;
-constexpr int kDriversPercent = 97;
 constexpr wchar_t kPackageRemovalCommand[] = L"REBOOT=R REMOVE=ALL";
 constexpr DWORD kForceDeleteInf = 1;  // SUOI_FORCEDELETE
 
@@ -135,7 +134,7 @@ void removePackages(UninstallRun& run) {
 }
 
 void removeFirewallExceptions(const UninstallRun& run) {
-  progress(kFirewallPercent);
+  progress(kProgressUninstallFirewall);
   if (run.data.firewallLines.empty()) return;
   ComReference<INetFwProfile> profile;
   if (!openFirewallProfile(profile)) return;
@@ -147,7 +146,7 @@ void removeFirewallExceptions(const UninstallRun& run) {
 }
 
 void removeDriverPackages(const UninstallRun& run) {
-  progress(kDriversPercent);
+  progress(kProgressUninstallDrivers);
   if (run.data.driverLines.empty()) return;
   LoadedLibrary setupApi(L"Setupapi.dll");
   using UninstallInfFn = BOOL(WINAPI*)(PCWSTR, DWORD, PVOID);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/progress_layout.h"
-#include "ui/progress_positions.h"
+#include "run/progress_positions.h"
 
 namespace tessaron {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/progress_positions.h"
+#include "run/progress_positions.h"
 
 #include <cstdint>
 

@@ -27,8 +27,19 @@ constexpr int kProgressAfterPath = 99;
 constexpr int kProgressBeforePostBatch = 100;
 
 // Uninstallation.
+constexpr int kProgressUninstallAssociations = 1;
+constexpr int kProgressUninstallFonts = 3;
+constexpr int kProgressUninstallLog = 5;
+constexpr int kProgressItemsStart = 10;
 constexpr int kProgressFirstItem = 11;
 constexpr int kProgressItemSpan = 81;
+constexpr int kProgressPendingCleanup = 92;
+constexpr int kProgressDeletionsDone = 93;
+constexpr int kProgressProductKeys = 95;
+constexpr int kProgressUninstallFirewall = 96;
+constexpr int kProgressUninstallDrivers = 97;
+constexpr int kProgressFoldersDone = 98;
+constexpr int kProgressUninstallComplete = 100;
 
 // Clamps a reported position into the bar's range.
 int clampProgressPosition(int percent);
