@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <cstdlib>
+#include <exception>
+
 #include "core/fatal.h"
 #include "core/path_text.h"
 #include "engine/install_sequence_win.h"
@@ -10,6 +13,7 @@
 #include "platform/dll_search_win.h"
 #include "platform/file_byte_source_win.h"
 #include "platform/registry_report_win.h"
+#include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "run/exit_routine_win.h"
 #include "run/fatal_reporting_win.h"
@@ -124,6 +128,16 @@ InstallerWindows installerWindows() {
 }
 
 }  // namespace tessaron
+
+// An exception that nobody catches ends the process as before, with a plain line instead of
+// the runtime's own handler, which names the exception's type through a symbol demangler
+// of about 45 KB that every installer would otherwise carry.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() {
+  tessaron::writeToStandardError(u"terminate called after an exception that nobody caught");
+  std::abort();
+}
+}  // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   tessaron::runEngine(instance);

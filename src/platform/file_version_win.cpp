@@ -35,6 +35,13 @@ const VersionApi& versionApi() {
   return api;
 }
 
+// Four lower-case hex digits, as the name of a version block's language and code page.
+std::u16string hexWord(WORD value) {
+  std::u16string text(4, u'0');
+  for (int i = 3; i >= 0; --i, value >>= 4) text[i] = u"0123456789abcdef"[value & 0xF];
+  return text;
+}
+
 std::vector<uint8_t> versionBlock(const std::u16string& path) {
   const VersionApi& api = versionApi();
   if (!api.size || !api.info || !api.query) return {};
@@ -52,7 +59,7 @@ std::optional<std::u16string> fileVersionString(const std::u16string& path) {
   std::vector<uint8_t> block = versionBlock(path);
   if (block.empty()) return std::nullopt;
   const VersionApi& api = versionApi();
-  std::wstring subBlock = L"\\StringFileInfo\\040904B0\\FileVersion";
+  std::u16string subBlock = u"\\StringFileInfo\\040904B0\\FileVersion";
   struct Translation {
     WORD language;
     WORD codePage;
@@ -61,12 +68,11 @@ std::optional<std::u16string> fileVersionString(const std::u16string& path) {
   UINT length = 0;
   if (api.query(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length) &&
       length >= sizeof(Translation)) {
-    wchar_t name[64];
-    swprintf(name, 64, L"\\StringFileInfo\\%04x%04x\\FileVersion", translations->language, translations->codePage);
-    subBlock = name;
+    subBlock = u"\\StringFileInfo\\" + hexWord(translations->language) + hexWord(translations->codePage) +
+               u"\\FileVersion";
   }
   wchar_t* text = nullptr;
-  if (!api.query(block.data(), subBlock.c_str(), reinterpret_cast<void**>(&text), &length) || !text) {
+  if (!api.query(block.data(), wide(subBlock), reinterpret_cast<void**>(&text), &length) || !text) {
     return std::nullopt;
   }
   return fromWide(text);

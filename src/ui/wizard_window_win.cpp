@@ -1,5 +1,7 @@
 #include "ui/wizard_window_win.h"
 
+#include <vector>
+
 #include "platform/win_text_win.h"
 #include "ui/wizard_layout.h"
 
@@ -48,9 +50,9 @@ void centreOverBackground(HWND window) {
 
 std::u16string controlText(HWND control) {
   int length = GetWindowTextLengthW(control);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
   int copied = GetWindowTextW(control, text.data(), length + 1);
-  return fromWide(text.c_str(), static_cast<size_t>(copied));
+  return fromWide(text.data(), static_cast<size_t>(copied));
 }
 
 void setControlText(HWND dialog, int control, const std::u16string& text, bool transparent) {
