@@ -64,10 +64,12 @@ class ByteWindow : public ByteSource {
 // Reads the decoded record stream in order, as far as the caller asks. Chunks are read
 // and decoded ahead on background threads (each chunk is an xz stream of its own, so two
 // decode at once), while the caller writes what it has; how far they run ahead is bounded,
-// so memory stays flat whatever the payload's size. Failures surface in stream order,
+// and compressed chunks are streamed from `area` rather than held, so memory stays flat
+// whatever the payload's size. Failures surface in stream order,
 // only when the caller reaches them: a read of the payload area that fails throws
 // ArchiveReadFailed with `areaOffsetInFile` added to the position (above); damaged chunks
-// throw CorruptInstaller. `area` must not be read by anyone else while the reader lives.
+// throw CorruptInstaller. `area` must not be read by anyone else while the reader lives (the
+// reader's own threads take turns on it).
 class PayloadReader {
  public:
   PayloadReader(ByteSource& area, PayloadCoding coding, int64_t areaOffsetInFile);
@@ -96,6 +98,10 @@ class PayloadReader {
   void loadChunk(std::unique_lock<std::mutex>& lock);
   void decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock);
   uint64_t readChunk(uint64_t position, Chunk& chunk);
+  // Reads the area under its lock; ArchiveReadFailed when the bytes are not there.
+  void readArea(uint64_t position, uint8_t* out, size_t length);
+  // The checksum of a chunk that is not held, over its stored bytes read in pieces.
+  void checkStreamedChunk(uint64_t position, size_t length, uint32_t storedChecksum);
   Chunk* chunkToDecode();
   bool mayLoad() const;
   // Waits for the decoding threads, or does their next step where none could start.

@@ -16,12 +16,17 @@ namespace {
 
 // Decoded bytes travel to the caller in blocks of kBlockSize. A chunk's decoding runs at
 // most kQueueLimit bytes ahead of the caller, and further chunks are loaded while fewer
-// than kChunksAhead wait and their stored bytes stay under kStoredAheadLimit: a few MiB
-// in flight for ordinary chunks, one chunk at a time for very large ones.
+// than kChunksAhead wait, fewer than kDecodersInFlight of them are still decoding (one
+// dictionary each; two cores keep two busy), and the stored bytes held stay under
+// kStoredAheadLimit. Compressed chunks are not held: their decoders read the stored bytes
+// from the installer a piece at a time, so memory stays flat whatever the chunk size.
 constexpr size_t kBlockSize = 256 * 1024;
-constexpr size_t kQueueLimit = 2 * 1024 * 1024;
+constexpr size_t kQueueLimit = 1024 * 1024;
 constexpr size_t kChunksAhead = 3;
+constexpr size_t kDecodersInFlight = 2;
 constexpr size_t kStoredAheadLimit = 16 * 1024 * 1024;
+// The loader checks each chunk's checksum over pieces of this size before its decoding starts.
+constexpr size_t kChecksumPieceSize = 64 * 1024;
 // Buffers and decoders are kept for the next chunk rather than freed: allocating them anew
 // for every chunk fragments the heap, and the process grows with the payload.
 constexpr size_t kSpareBlocks = 16;
@@ -47,7 +52,10 @@ unsigned decodingThreadCount() { return std::thread::hardware_concurrency() >= 2
 struct PayloadReader::Chunk {
   uint64_t areaEnd = 0;
   std::exception_ptr loadFailure;  // thrown when the caller reaches this chunk
-  std::vector<uint8_t> stored;     // deciphered; a chunk that is not compressed is read from here
+  std::exception_ptr readFailure;  // a read for its decoder failed; thrown after the queued bytes
+  // Deciphered; a chunk that is not compressed is read from here. Empty for a compressed
+  // chunk that is not enciphered: its decoder reads the installer itself.
+  std::vector<uint8_t> stored;
   size_t storedPosition = 0;
   std::unique_ptr<XzIncrementalDecoder> decoder;
   std::deque<std::vector<uint8_t>> blocks;
@@ -72,6 +80,8 @@ struct PayloadReader::Pipeline {
   std::vector<std::vector<uint8_t>> spareBlocks;
   std::vector<std::vector<uint8_t>> spareStored;
   std::vector<std::unique_ptr<XzIncrementalDecoder>> spareDecoders;
+  std::vector<uint8_t> checksumPiece;  // used by the one loading thread
+  std::mutex areaMutex;                // the area is read by one thread at a time
   std::vector<std::thread> threads;
 };
 
@@ -118,7 +128,15 @@ PayloadReader::Chunk* PayloadReader::chunkToDecode() {
 bool PayloadReader::mayLoad() const {
   const Pipeline& p = *pipeline_;
   if (p.loading || p.loadEnded) return false;
-  return p.chunks.empty() || (p.chunks.size() < kChunksAhead && p.storedAhead < kStoredAheadLimit);
+  if (p.chunks.empty()) return true;
+  size_t decoding = 0;
+  for (const std::unique_ptr<Chunk>& chunk : p.chunks) decoding += chunk->decoder != nullptr;
+  return p.chunks.size() < kChunksAhead && decoding < kDecodersInFlight && p.storedAhead < kStoredAheadLimit;
+}
+
+void PayloadReader::readArea(uint64_t position, uint8_t* out, size_t length) {
+  std::lock_guard<std::mutex> lock(pipeline_->areaMutex);
+  if (!area_.readAt(position, out, length)) throw ArchiveReadFailed(int64_t(length), areaOffsetInFile_ + int64_t(position));
 }
 
 // Chunks are loaded one at a time, in order: each one's position follows from the last.
@@ -155,9 +173,7 @@ uint64_t PayloadReader::readChunk(uint64_t position, Chunk& chunk) {
   const uint64_t left = area_.size() - position;
   if (left < kChunkHeaderSize) throw CorruptInstaller(CorruptCode::ChunkLengthTooLarge);
   uint8_t header[kChunkHeaderSize];
-  if (!area_.readAt(position, header, sizeof header)) {
-    throw ArchiveReadFailed(kChunkHeaderSize, areaOffsetInFile_ + int64_t(position));
-  }
+  readArea(position, header, sizeof header);
   int32_t length = static_cast<int32_t>(readU32Le(header));
   uint32_t storedChecksum = readU32Le(header + 4);
   if (length <= 0) throw CorruptInstaller(CorruptCode::ChunkLengthNotPositive);
@@ -165,10 +181,22 @@ uint64_t PayloadReader::readChunk(uint64_t position, Chunk& chunk) {
   position += kChunkHeaderSize;
 
   chunk.stored.clear();
-  chunk.stored.resize(size_t(length));
-  if (!area_.readAt(position, chunk.stored.data(), chunk.stored.size())) {
-    throw ArchiveReadFailed(length, areaOffsetInFile_ + int64_t(position));
+  if (coding_.compressed && coding_.cipher == nullptr) {
+    // Checked whole before any of it is decoded, as a held chunk is, but never held.
+    const uint64_t start = position;
+    checkStreamedChunk(start, size_t(length), storedChecksum);
+    XzInputReader reader = [this, start](uint64_t offset, uint8_t* out, size_t size) {
+      readArea(start + offset, out, size);
+    };
+    if (chunk.decoder) {
+      chunk.decoder->restart(std::move(reader), uint64_t(length));
+    } else {
+      chunk.decoder = std::make_unique<XzIncrementalDecoder>(std::move(reader), uint64_t(length));
+    }
+    return position + uint64_t(length);
   }
+  chunk.stored.resize(size_t(length));
+  readArea(position, chunk.stored.data(), chunk.stored.size());
   position += uint64_t(length);
   if (setupChecksum(chunk.stored.data(), chunk.stored.size()) != storedChecksum) {
     throw CorruptInstaller(CorruptCode::ChunkChecksumMismatch);
@@ -184,6 +212,19 @@ uint64_t PayloadReader::readChunk(uint64_t position, Chunk& chunk) {
   return position;
 }
 
+void PayloadReader::checkStreamedChunk(uint64_t position, size_t length, uint32_t storedChecksum) {
+  std::vector<uint8_t>& piece = pipeline_->checksumPiece;
+  piece.resize(kChecksumPieceSize);
+  SetupChecksumAccumulator sum;
+  for (size_t done = 0; done < length;) {
+    size_t size = std::min(piece.size(), length - done);
+    readArea(position + done, piece.data(), size);
+    sum.add(piece.data(), size);
+    done += size;
+  }
+  if (sum.finish() != storedChecksum) throw CorruptInstaller(CorruptCode::ChunkChecksumMismatch);
+}
+
 void PayloadReader::decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock) {
   Pipeline& p = *pipeline_;
   chunk.decoding = true;
@@ -193,6 +234,7 @@ void PayloadReader::decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock
   size_t filled = 0;
   bool end = false;
   bool damaged = false;
+  std::exception_ptr readFailure;
   try {
     while (filled < block.size()) {
       std::optional<size_t> got = chunk.decoder->read(block.data() + filled, block.size() - filled);
@@ -202,6 +244,9 @@ void PayloadReader::decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock
     }
   } catch (const std::bad_alloc&) {
     damaged = true;  // a dictionary too large to allocate cannot be decoded here
+  } catch (...) {
+    damaged = true;  // the installer could not be read: that failure, not a damaged chunk
+    readFailure = std::current_exception();
   }
   end = damaged || filled < block.size();
   block.resize(filled);
@@ -214,6 +259,7 @@ void PayloadReader::decodeBlock(Chunk& chunk, std::unique_lock<std::mutex>& lock
   if (end) {
     chunk.ended = true;
     chunk.damaged = damaged;
+    chunk.readFailure = readFailure;
     keepSpare(p.spareDecoders, chunk.decoder, kChunksAhead);
     p.storedAhead -= chunk.stored.size();
     keepSpare(p.spareStored, chunk.stored, kChunksAhead);
@@ -273,6 +319,7 @@ void PayloadReader::readPieces(uint64_t length, size_t largestPiece, const Piece
       size = std::min(size, front->stored.size() - front->storedPosition);
       piece = front->stored.data() + front->storedPosition;
     } else if (front->damaged) {
+      if (front->readFailure) std::rethrow_exception(front->readFailure);
       throw CorruptInstaller(CorruptCode::ChunkDecompressFailed);
     } else {
       // This chunk is used up: the next one continues the stream.
@@ -318,6 +365,7 @@ bool PayloadReader::decodedBytesRemain() {
   if (p.chunks.empty() || !p.chunks.front()->entered) return false;
   Chunk* front = readableFront(lock);
   if (!front->blocks.empty()) return true;
+  if (front->readFailure) std::rethrow_exception(front->readFailure);
   if (front->damaged) throw CorruptInstaller(CorruptCode::ChunkDecompressFailed);
   return !coding_.compressed && front->storedPosition < front->stored.size();
 }

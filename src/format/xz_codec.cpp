@@ -70,9 +70,11 @@ bool decodeXz(std::vector<uint8_t>& buffer, const XzProgress& progress) {
 
 struct XzIncrementalDecoder::State {
   LzmaStream stream;
-  const uint8_t* input = nullptr;
-  size_t length = 0;
-  size_t handedOver = 0;
+  const uint8_t* input = nullptr;  // the whole input, or null when it is read piece by piece
+  XzInputReader reader;
+  std::vector<uint8_t> readBuffer;  // kept for the next input
+  uint64_t length = 0;
+  uint64_t handedOver = 0;
   bool started = false;
 };
 
@@ -81,8 +83,14 @@ XzIncrementalDecoder::XzIncrementalDecoder(const uint8_t* input, size_t length)
   restart(input, length);
 }
 
+XzIncrementalDecoder::XzIncrementalDecoder(XzInputReader reader, uint64_t length)
+    : state_(std::make_unique<State>()) {
+  restart(std::move(reader), length);
+}
+
 void XzIncrementalDecoder::restart(const uint8_t* input, size_t length) {
   state_->input = input;
+  state_->reader = nullptr;
   state_->length = length;
   state_->handedOver = 0;
   lzma_stream* stream = state_->stream.get();
@@ -91,6 +99,13 @@ void XzIncrementalDecoder::restart(const uint8_t* input, size_t length) {
   state_->started = startDecoder(stream);
   finished_ = false;
   failed_ = !state_->started;
+}
+
+void XzIncrementalDecoder::restart(XzInputReader reader, uint64_t length) {
+  restart(static_cast<const uint8_t*>(nullptr), 0);
+  state_->reader = std::move(reader);
+  state_->length = length;
+  if (state_->readBuffer.empty()) state_->readBuffer.resize(kXzReadPieceSize);
 }
 
 XzIncrementalDecoder::~XzIncrementalDecoder() = default;
@@ -104,11 +119,19 @@ std::optional<size_t> XzIncrementalDecoder::read(uint8_t* out, size_t capacity) 
   const size_t window = stream->avail_out;
   while (stream->avail_out > 0) {
     if (stream->avail_in == 0 && state_->handedOver < state_->length) {
-      size_t left = state_->length - state_->handedOver;
-      size_t piece = left < kXzStepSize ? left : kXzStepSize;
-      stream->next_in = state_->input + state_->handedOver;
-      stream->avail_in = piece;
-      state_->handedOver += piece;
+      uint64_t left = state_->length - state_->handedOver;
+      if (state_->reader) {
+        size_t piece = left < state_->readBuffer.size() ? size_t(left) : state_->readBuffer.size();
+        state_->reader(state_->handedOver, state_->readBuffer.data(), piece);
+        stream->next_in = state_->readBuffer.data();
+        stream->avail_in = piece;
+        state_->handedOver += piece;
+      } else {
+        size_t piece = left < kXzStepSize ? size_t(left) : kXzStepSize;
+        stream->next_in = state_->input + state_->handedOver;
+        stream->avail_in = piece;
+        state_->handedOver += piece;
+      }
     }
     lzma_action action = state_->handedOver < state_->length ? LZMA_RUN : LZMA_FINISH;
     lzma_ret result = lzma_code(stream, action);

@@ -15,6 +15,8 @@ namespace tessaron {
 
 // Input is handed to the decoder, and output collected from it, in steps of this size.
 constexpr size_t kXzStepSize = 16384;
+// Input read through an XzInputReader arrives in pieces of this size.
+constexpr size_t kXzReadPieceSize = 65536;
 
 // Called at most every 200 ms with (input bytes handed over, total input, output bytes x 8);
 // returning true aborts the decode.
@@ -27,11 +29,17 @@ bool decodeXz(std::vector<uint8_t>& buffer, const XzProgress& progress = nullptr
 // extreme variant). Nothing on failure.
 std::optional<std::vector<uint8_t>> encodeXz(const uint8_t* data, size_t length, uint32_t preset);
 
-// Decodes one xz input (all of it present) piece by piece on demand.
+// Copies `length` bytes of compressed input, starting `offset` bytes into it, to `out`;
+// throws when they cannot be read (the exception reaches the decoder's caller).
+using XzInputReader = std::function<void(uint64_t offset, uint8_t* out, size_t length)>;
+
+// Decodes one xz input piece by piece on demand: an input that is all present, or one read
+// through an XzInputReader a piece at a time, so that it is never whole in memory.
 class XzIncrementalDecoder {
  public:
   // `input` must stay valid while the decoder is used.
   XzIncrementalDecoder(const uint8_t* input, size_t length);
+  XzIncrementalDecoder(XzInputReader reader, uint64_t length);
   ~XzIncrementalDecoder();
   XzIncrementalDecoder(const XzIncrementalDecoder&) = delete;
   XzIncrementalDecoder& operator=(const XzIncrementalDecoder&) = delete;
@@ -39,6 +47,7 @@ class XzIncrementalDecoder {
   // Starts over on another input, keeping the memory the last one needed (a dictionary of
   // the same size is not allocated again).
   void restart(const uint8_t* input, size_t length);
+  void restart(XzInputReader reader, uint64_t length);
 
   // Writes up to `capacity` decoded bytes to `out`. Returns the count (0 at the end of the
   // data), or nothing when the data is damaged or the decoder cannot be created.

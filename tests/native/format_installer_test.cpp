@@ -9,6 +9,7 @@
 #include "format/corrupt_codes.h"
 #include "format/engine_image.h"
 #include "format/installer_reader.h"
+#include "format/payload.h"
 #include "format/pe_append.h"
 #include "format/stream_codec.h"
 #include "format_fixtures.h"
@@ -419,6 +420,11 @@ TEST(FormatPayload, EachNumberedCheckRejectsItsDamage) {
          chunks.back().checksum = checksumOf(chunks.back().bytes);
          return withChunks(plain, view, chunks);
        }, 83},
+      {"compressed chunk byte changed", [&] {
+         std::vector<Chunk> chunks = manyView.chunks;
+         chunks[2].bytes[chunks[2].bytes.size() / 2] ^= 0x10;
+         return withChunks(manyPacked, manyView, chunks);
+       }, 62},
       {"compressed chunk that does not decode", [&] {
          std::vector<Chunk> chunks = packedView.chunks;
          chunks[0].bytes[chunks[0].bytes.size() / 2] ^= 0x10;
@@ -463,6 +469,43 @@ TEST(FormatPayload, LargeFilesReadBackWholeAcrossChunksOfEverySize) {
       EXPECT_TRUE(content == contents[i]) << entry.name << " with chunks of " << c.chunkSize;
     }
     EXPECT_FALSE(reader.nextFile(entry, nullptr));
+  }
+}
+
+// A source whose reads fail once `goodReads` of them have been answered.
+class SourceFailingAfter : public ByteSource {
+ public:
+  SourceFailingAfter(ByteSource& inner, int goodReads) : inner_(inner), goodReads_(goodReads) {}
+  bool readAt(uint64_t offset, void* destination, size_t length) override {
+    return goodReads_-- > 0 && inner_.readAt(offset, destination, length);
+  }
+  uint64_t size() const override { return inner_.size(); }
+
+ private:
+  ByteSource& inner_;
+  int goodReads_;
+};
+
+TEST(FormatPayload, AReadThatFailsWhileAChunkDecodesIsAReadFailure) {
+  // A compressed chunk is checked whole, then read again piece by piece as it decodes: a
+  // failure of those later reads is the installer that cannot be read (not a damaged chunk,
+  // and never an exception lost on a decoding thread).
+  const std::vector<uint8_t> raw = noiseBytes(400000, 6);
+  const std::vector<uint8_t> stored = encodeChunk(raw, 6, nullptr).value();
+  std::vector<uint8_t> area = chunkHeader(stored);
+  area.insert(area.end(), stored.begin(), stored.end());
+  MemoryByteSource whole(area);
+  const int checkReads = 1 + int((stored.size() + 65535) / 65536);  // the header, then the checksum's pieces
+  for (int decoderReads : {0, 2}) {
+    SourceFailingAfter source(whole, checkReads + decoderReads);
+    PayloadReader reader(source, PayloadCoding{true, nullptr}, 1000);
+    std::vector<uint8_t> out(raw.size());
+    try {
+      reader.read(out.data(), out.size());
+      ADD_FAILURE() << "read all with " << decoderReads << " reads for the decoder";
+    } catch (const ArchiveReadFailed& failed) {
+      EXPECT_EQ(failed.position(), 1000 + int64_t(kChunkHeaderSize) + decoderReads * 65536) << decoderReads;
+    }
   }
 }
 
