@@ -64,7 +64,9 @@ void readApplet(TableReader& owner, FileDeclaration& declaration, Kind kind) {
   if (!name || name->empty()) table.fail("name", "an applet needs a display name");
   declaration.entry.label = *name;
   if (auto v = table.text("arguments")) declaration.entry.shortcutArguments = cp1252Text(table, "arguments", *v);
-  if (auto v = table.text("class-id")) declaration.entry.shortcutWorkingDir = cp1252Text(table, "class-id", *v);
+  std::optional<std::string> classId = table.text("class-id");
+  if (!classId || classId->empty()) table.fail("class-id", "an applet needs a class-id");
+  declaration.entry.shortcutWorkingDir = cp1252Text(table, "class-id", *classId);
   table.finish();
 }
 

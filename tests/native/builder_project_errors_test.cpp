@@ -99,6 +99,8 @@ TEST(BuilderProjectErrors, NameFileLineColumnAndKey) {
        "project.toml:6:23: files[0].to-uninstall-folder: applies only to files without a destination"},
       {product + "[[files]]\nsource = \"app.exe\"\nkind = \"control-panel-applet\"\n",
        "project.toml:3:1: files[0]: a control-panel-applet needs an applet table with its name"},
+      {product + "[[files]]\nsource = \"tool.cpl\"\nkind = \"control-panel-applet\"\napplet = { name = \"Tool\" }\n",
+       "project.toml:6:10: files[0].applet.class-id: an applet needs a class-id"},
       {product + "[[files]]\nsource = \"app.exe\"\nattributes = [\"read-only\", \"hiden\"]\n",
        "project.toml:5:14: files[0].attributes: unknown attribute \"hiden\"; expected one of "
        "read-only, hidden, system, archive, temporary, offline"},
