@@ -121,6 +121,13 @@ std::vector<SharedFileEntry> readSharedFiles(std::string_view value, AnsiDecoder
   return files;
 }
 
+std::optional<uint32_t> sharedCountValue(const std::optional<RegistryValue>& value) {
+  constexpr uint32_t kRegDword = 4;
+  if (!value || value->type != kRegDword || value->data.size() != 4) return std::nullopt;
+  const std::vector<uint8_t>& d = value->data;
+  return uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16 | uint32_t(d[3]) << 24;
+}
+
 SharedCountChange sharedCountAfterRelease(std::optional<uint32_t> count) {
   SharedCountChange change;
   if (!count) return change;

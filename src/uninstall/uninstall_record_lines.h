@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "platform/registry_value.h"
 #include "uninstall/uninstall_data.h"
 
 namespace tessaron {
@@ -47,6 +48,11 @@ inline constexpr char16_t kTypeLibraryMarker = u'\u00A9';
 // A marked (UTF-8) entry carries 0xA9 as the character U+00A9, which is taken off the
 // decoded text. Entries with an empty path are dropped.
 std::vector<SharedFileEntry> readSharedFiles(std::string_view value, AnsiDecoder ansi);
+
+// The reference count a SharedDLLs value holds: only a 4-byte REG_DWORD is a count. A value
+// that is missing, text, binary or 64-bit gives nothing (the caller tells a missing value
+// from an unreadable one, which is never lowered nor overwritten).
+std::optional<uint32_t> sharedCountValue(const std::optional<RegistryValue>& value);
 
 // What happens to a shared file's reference count when one product lets go of it.
 struct SharedCountChange {

@@ -6,6 +6,8 @@
 
 #include "core/path_text.h"
 #include "platform/file_system_win.h"
+#include "platform/registry_paths_win.h"
+#include "platform/system_programs_win.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/run_process_win.h"
@@ -23,15 +25,11 @@ namespace {
 
 constexpr char16_t kSharedDllsKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-std::optional<uint32_t> referenceCount(const RegKey& counts, const std::u16string& path) {
-  if (!counts.valueExists(path)) return std::nullopt;
-  return static_cast<uint32_t>(counts.readInt(path, 0));
-}
-
 // regsvr32 first, as the server may need its own process; the export directly when that
 // cannot be started or reports a failure.
-void unregisterComServer(const std::u16string& path) {
-  std::u16string command = u"regsvr32.exe /s /u \"" + path + u"\"";
+void unregisterComServer(const UninstallRun& run, const std::u16string& path) {
+  std::u16string regsvr32 = systemProgramPath(u"regsvr32.exe", run.settings.bitness == 1);
+  std::u16string command = u"\"" + regsvr32 + u"\" /s /u \"" + path + u"\"";
   uint32_t exitCode = RunProcess(command, kRunWait | kRunHidden | kRunPumpMessages, systemDir());
   if (exitCode == 0) return;
   HMODULE server = LoadLibraryExW(wide(path), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
@@ -63,7 +61,7 @@ bool userKeepsFile(const UninstallRun& run, const std::u16string& path) {
 
 void releaseFile(UninstallRun& run, const SharedFileEntry& entry) {
   if (entry.keep) return;
-  if (entry.comServer) unregisterComServer(entry.path);
+  if (entry.comServer) unregisterComServer(run, entry.path);
   if (entry.typeLibrary) unregisterTypeLibrary(entry.path);
   if (!fileExists(entry.path) || userKeepsFile(run, entry.path)) return;
   if (removeFile(entry.path, 0)) return;
@@ -76,7 +74,11 @@ void releaseFile(UninstallRun& run, const SharedFileEntry& entry) {
 
 void releaseSharedFiles(UninstallRun& run, RegKey& registration) {
   std::vector<SharedFileEntry> entries = readSharedFiles(run.settings.sharedFiles, ansiToUtf16);
-  if (!entries.empty()) {
+  // A machine without the key has no counts to lower: none of the files is counted, so
+  // none is released, and the removal goes on.
+  bool countsKept = !entries.empty() && (keyExists(HKEY_LOCAL_MACHINE, kSharedDllsKey, kRegExistsForReading) ||
+                                         GetLastError() == ERROR_ACCESS_DENIED);
+  if (countsKept) {
     RegKey counts;
     if (counts.open(HKEY_LOCAL_MACHINE, std::u16string(kSharedDllsKey), kRegOpenOnly, kRegAccessReadWrite) ==
         RegOpenResult::Failed) {
@@ -84,7 +86,11 @@ void releaseSharedFiles(UninstallRun& run, RegKey& registration) {
       return;
     }
     for (const SharedFileEntry& entry : entries) {
-      SharedCountChange change = sharedCountAfterRelease(referenceCount(counts, entry.path));
+      if (!counts.valueExists(entry.path)) continue;  // not counted: not ours to release
+      std::optional<uint32_t> count = sharedCountValue(counts.readValue(entry.path));
+      // A count that cannot be read as one is left as it is, and so is its file.
+      if (!count) continue;
+      SharedCountChange change = sharedCountAfterRelease(count);
       if (change.newCount) counts.writeDword(entry.path, *change.newCount);
       if (change.deleteValue) counts.deleteValue(entry.path);
       if (change.releaseFile) releaseFile(run, entry);

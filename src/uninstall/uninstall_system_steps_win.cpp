@@ -121,7 +121,9 @@ void removePackages(UninstallRun& run) {
     if (!removal) continue;
     UINT result = ERROR_PROC_NOT_FOUND;
     if (install) {
-      if (setUi) setUi(static_cast<INSTALLUILEVEL>(removal->uiLevel), nullptr);
+      // A silent run shows no package dialog, whatever level the installation used.
+      int32_t level = run.silent ? INSTALLUILEVEL_NONE : removal->uiLevel;
+      if (setUi) setUi(static_cast<INSTALLUILEVEL>(level), nullptr);
       result = install(wide(removal->package), kPackageRemovalCommand);
     }
     PackageRemoval outcome = packageRemovalOutcome(result);

@@ -121,6 +121,25 @@ TEST(SharedFileCount, OnlyTheLastUserReleasesTheFile) {
   EXPECT_EQ(sharedCountAfterRelease(0xFFFFFFFFu).newCount, 0xFFFFFFFEu);
 }
 
+TEST(SharedFileCount, OnlyAFourByteDwordIsACount) {
+  constexpr uint32_t kSz = 1, kBinary = 3, kDword = 4, kQword = 11;
+  struct Case {
+    const char* what;
+    std::optional<RegistryValue> value;
+    std::optional<uint32_t> count;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, std::nullopt},
+      {"dword", RegistryValue{kDword, {0x02, 0x01, 0, 0}}, 0x102u},
+      {"dword zero", RegistryValue{kDword, {0, 0, 0, 0}}, 0u},
+      {"short dword", RegistryValue{kDword, {1, 0}}, std::nullopt},
+      {"binary of four bytes", RegistryValue{kBinary, {1, 0, 0, 0}}, std::nullopt},
+      {"text", RegistryValue{kSz, {'1', 0}}, std::nullopt},
+      {"qword", RegistryValue{kQword, {1, 0, 0, 0, 0, 0, 0, 0}}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sharedCountValue(c.value), c.count) << c.what;
+}
+
 TEST(ProductFontsValue, PairsOfTitleAndFile) {
   std::vector<ProductFont> fonts =
       readProductFonts("\"Qorvex Sans (TrueType)\" \"qorvex.ttf\" \"Caf\xE9 Bold\" \"|caf\xC3\xA9.ttf\" ", cp1252ToUtf16);
