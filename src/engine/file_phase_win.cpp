@@ -6,6 +6,9 @@
 #include "core/format_text.h"
 #include "core/path_text.h"
 #include "core/text.h"
+#include "engine/component_registration_win.h"
+#include "engine/component_texts.h"
+#include "engine/earlier_installation_win.h"
 #include "engine/file_writer_win.h"
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
@@ -31,7 +34,6 @@ namespace {
 constexpr int kMessageCannotCreateFolder = 25;
 constexpr int kMessageInstallingFiles = 54;
 constexpr char kHiddenNameMarker[] = "b/0@+";  // a stored name that never shows its path
-constexpr char16_t kTypeLibraryMarker = 0xA9;
 
 std::u16string fontsFolder() {
   wchar_t buffer[MAX_PATH];
@@ -86,20 +88,24 @@ std::optional<StoredTime> lastWriteTime(const std::u16string& path) {
   return StoredTime{time.wYear, time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond};
 }
 
+bool isKind(const FileEntry& entry, DestinationKind kind) {
+  return entry.destinationKind == static_cast<uint32_t>(kind);
+}
+
+bool isVersionedKind(const FileEntry& entry) {
+  return isKind(entry, DestinationKind::SystemFolder) || isKind(entry, DestinationKind::SystemComServer) ||
+         isKind(entry, DestinationKind::SystemTypeLibrary) || isKind(entry, DestinationKind::InstallFolderVersioned);
+}
+
+// Shared files are counted, and COM servers and type libraries registered, whether or not
+// the overwrite rules then write them: an existing copy of the same file serves as well.
 void queueForRegistration(const FileEntry& entry, const std::u16string& target, FilePhaseResults& results) {
-  uint32_t kind = entry.destinationKind;
   bool kept = entry.flags & kFileKeepOnUninstall;
-  bool removable = currentRun().paths.portable;
-  bool shared = kind == 6 || kind == 8 || ((kind == 1 || kind == 7) && !removable);
-  if (shared) {
-    std::u16string marked = target;
-    if (kept || kind == 6) marked.push_back(u' ');
-    else if (kind == 7) marked.push_back(u'^');
-    else if (kind == 8) marked.push_back(kTypeLibraryMarker);
-    results.sharedFiles.push_back(marked);
+  if (std::optional<char16_t> marker = sharedFileMarker(entry.destinationKind, kept, currentRun().paths.portable)) {
+    results.sharedFiles.push_back(target + *marker);
   }
-  if (kind == 7) results.comServers.push_back(target);
-  if (kind == 8) results.typeLibraries.push_back(target);
+  if (isKind(entry, DestinationKind::SystemComServer)) results.comServers.push_back(target);
+  if (isKind(entry, DestinationKind::SystemTypeLibrary)) results.typeLibraries.push_back(target);
 }
 
 OverwriteFacts overwriteFacts(const FileEntry& entry, const std::u16string& target) {
@@ -115,7 +121,7 @@ OverwriteFacts overwriteFacts(const FileEntry& entry, const std::u16string& targ
   facts.targetExists = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   if (facts.targetExists) {
     facts.existingTime = lastWriteTime(target);
-    if (entry.destinationKind >= 6 && entry.destinationKind <= 9) {
+    if (isVersionedKind(entry)) {
       facts.existingVersion = normalizedFileVersion(fileVersionString(target).value_or(u""));
     }
   }
@@ -136,7 +142,7 @@ bool ensureParentFolder(const FileEntry& entry, const std::u16string& target) {
   }
   bool kept = entry.flags & kFileKeepOnUninstall;
   uint32_t kind = entry.destinationKind;
-  if (!kept && (isRemovedOnUninstall(kind, currentRun().paths.portable) || kind == 1)) {
+  if (!kept && (isRemovedOnUninstall(kind, currentRun().paths.portable) || isKind(entry, DestinationKind::SharedFolder))) {
     runUninstallData().items.recordItemWide(parent, UninstallItemKind::Folder);
   }
   return true;
@@ -156,9 +162,6 @@ void installOne(const FileEntry& entry, const TargetFolders& folders, FilePhaseR
   FileTarget target = fileTarget(storedName, entry.destination, expandPathVariables(entry.destination), kind,
                                  toUninstallFolder, folders);
 
-  if (kind == 4 && entry.destination.empty() && !toUninstallFolder && !kept) {
-    results.fontList += "\"" + entry.label + "\" \"" + entry.name + "\" ";
-  }
   bool hideName = (currentProject().secondOptionWord() & kSecondHideFileNames) || entry.name == kHiddenNameMarker;
   if (hideName) statusMessage(kMessageInstallingFiles);
   else statusText(target.path);
@@ -166,12 +169,18 @@ void installOne(const FileEntry& entry, const TargetFolders& folders, FilePhaseR
 
   OverwriteDecision decision = decideOverwrite(overwriteFacts(entry, target.path));
   if (!decision.logLine.empty()) installLog().LogWide(decision.logLine);
-  if (decision.recordSkippedTarget) uninstallItems.recordItemWide(target.path, UninstallItemKind::File);
+  // A file left as it was found is the product's to remove only when the product put it
+  // there before; otherwise it belongs to the user or to another product.
+  // (Every skip that would record the target found it present.)
+  if (decision.recordSkippedTarget && earlierInstallationRecorded(target.path)) {
+    uninstallItems.recordItemWide(target.path, UninstallItemKind::File);
+  }
   if (!decision.write) return;
 
-  if ((kind == 0 && hasShortcutIcon(entry.flags)) || kind == 5) {
+  bool startup = isKind(entry, DestinationKind::InstallFolderStartup);
+  if ((isKind(entry, DestinationKind::InstallFolder) && hasShortcutIcon(entry.flags)) || startup) {
     results.shortcuts.push_back(ShortcutRecord{(entry.flags & kFileDesktopShortcut) != 0,
-                                               (entry.flags & kFileStartMenuShortcut) != 0, kind == 5, kept,
+                                               (entry.flags & kFileStartMenuShortcut) != 0, startup, kept,
                                                target.path, utf16ToUtf8(ansiToUtf16(entry.label)), entry.shortcutIcon,
                                                entry.shortcutArguments, entry.shortcutWorkingDir});
   }
@@ -185,9 +194,12 @@ void installOne(const FileEntry& entry, const TargetFolders& folders, FilePhaseR
     installLog().LogWidePieces({lastPathComponent(target.fileName), u" >>> ", target.path, u"\r\n"});
   }
   if (outcome == FileWriteOutcome::Failed) return;
-  if (outcome == FileWriteOutcome::DeferredToReboot && kind != 12) return;
-  if (kind == 4) results.fontInstalled = true;
-  if (kind == 10) results.driverPackages.push_back(target.path);
+  bool applet = isKind(entry, DestinationKind::ControlPanelApplet);
+  if (outcome == FileWriteOutcome::DeferredToReboot && !applet) return;
+  if (isKind(entry, DestinationKind::FontsFolder)) registerFont(entry, target.path);
+  if (isKind(entry, DestinationKind::DriverPackage)) results.driverPackages.push_back(target.path);
+  if (isKind(entry, DestinationKind::MsiPackage)) installMsiPackage(entry, target.path);
+  if (applet) registerControlPanelApplet(entry, target.path);
   if (outcome == FileWriteOutcome::Written) results.installedFiles.insert(lowerAsciiAnsi(target.path));
 }
 
@@ -215,6 +227,7 @@ void installFiles() {
   if (results.fontInstalled) SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
   forgetPendingDeletions(results.installedFiles, true);
   progress(92);
+  registerComponents();
 }
 
 }  // namespace tessaron

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/component_texts.h"
+
 namespace tessaron {
 
 // What a later phase needs to create one shortcut of a file item.
@@ -27,10 +29,11 @@ struct ShortcutRecord {
 struct FilePhaseResults {
   std::set<std::string> installedFiles;     // 8-bit target paths, ASCII letters in lower case
   std::vector<std::u16string> sharedFiles;  // target path and its marker character
+  SharedFilesText sharedFilesText;          // the items counted (by this run or an earlier one)
   std::vector<std::u16string> comServers;
   std::vector<std::u16string> typeLibraries;
   std::vector<std::u16string> driverPackages;
-  std::string fontList;                     // "face" "file" pairs, each text followed by a blank
+  std::string fontList;                     // "face" "file" pairs of fonts written, each followed by a blank
   bool fontInstalled = false;
   std::vector<ShortcutRecord> shortcuts;
   uint64_t payloadFileBytes = 0;

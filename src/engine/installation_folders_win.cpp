@@ -6,6 +6,7 @@
 #include "core/format_text.h"
 #include "core/path_text.h"
 #include "core/text.h"
+#include "engine/component_registration_win.h"
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
 #include "engine/installer_pages.h"
@@ -206,6 +207,7 @@ void createRunFolders() {
   const InstallProject& project = currentProject();
   InstallRun& run = currentRun();
   ensureFolder(run.paths.installDir);
+  grantFolderRights(run.paths.installDir);
   run.paths.uninstallSubfolder = project.uninstallSubdir;
   run.uninstallDir = joinPath(run.paths.installDir, project.uninstallSubdir);
   auto logFolderFailure = [](std::u16string_view text, const std::u16string& folder) {
@@ -235,6 +237,7 @@ void createRunFolders() {
   }
   run.paths.sharedDir = shared;
   if (!shared.empty() && !ensureFolder(shared)) logFolderFailure(u"Failed to create shared folder \"", shared);
+  if (!shared.empty() && (project.secondOptionWord() & kSecondSharedFolderRights)) grantFolderRights(shared);
 }
 
 }  // namespace tessaron

@@ -15,16 +15,6 @@
 namespace tessaron {
 namespace {
 
-// The shared-file list as the registration keeps it: quoted entries separated by ";".
-std::string sharedFilesText(const std::vector<std::u16string>& entries) {
-  std::string text;
-  for (const std::u16string& entry : entries) {
-    if (!text.empty()) text += ";";
-    text += "\"" + toMarkedText(entry) + "\"";
-  }
-  return text;
-}
-
 RegistrationDate today() {
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -58,7 +48,7 @@ void registerProduct(const std::u16string& uninstallerPath) {
   in.productFonts = files.fontList;
   in.uninstallBatch1 = utf16ToCp1252(p.uninstallBatch1);
   in.uninstallBatch2 = utf16ToCp1252(p.uninstallBatch2);
-  in.sharedFiles = sharedFilesText(files.sharedFiles);
+  in.sharedFiles = files.sharedFilesText.text();
   in.addToPathSubfolder = p.addToPathSubfolder;
   in.shortcutMode = p.shortcutMode;
   in.notifyUrl = utf16ToAnsi(p.notification.notifyUrl);
