@@ -16,6 +16,7 @@ packages=(
   googletest cmake ninja-build dpkg-dev
   clang libclang-rt-14-dev
   nsis msitools wixl
+  fonts-dejavu-core
 )
 
 as_root() {

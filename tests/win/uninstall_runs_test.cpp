@@ -175,16 +175,19 @@ TEST_F(UninstallRuns, SilentUninstallLeavesTheMachineAsItWas) {
   install(p, items);
   ASSERT_NE(systemPath().find(installDir_), std::u16string::npos);
 
-  // What the phases that are not part of this engine yet would have left: the shared
-  // file's count, the product's registry keys, a Start-menu folder, and files the product
-  // made itself for the conditional deletions to find.
-  setSharedCount(sharedDir_ + u"\\common.dll", 1);
+  // The installation counted the shared file and registered the font.
+  EXPECT_EQ(sharedCount(sharedDir_ + u"\\common.dll"), 1u);
   std::u16string fontPath = shellFolder(CSIDL_FONTS) + u"\\" + fontFile();
   ASSERT_EQ(fileText(fontPath), "not really a font");
   {
     RegKey fonts;
-    fonts.open(HKEY_LOCAL_MACHINE, std::u16string(kFontsKey), kRegOpenOnly, kRegAccessReadWrite);
-    fonts.writeWideText(u"Tessaron Uninstall Test (TrueType)", fontFile());
+    fonts.open(HKEY_LOCAL_MACHINE, std::u16string(kFontsKey), kRegOpenOnly, kRegAccessRead);
+    EXPECT_EQ(fonts.readWideText(u"Tessaron Uninstall Test (TrueType)", u""), fontFile());
+  }
+  // What the phases that are not part of this engine yet would have left: the product's
+  // registry keys, a Start-menu folder, and files the product made itself for the
+  // conditional deletions to find.
+  {
     RegKey machine;
     machine.open(HKEY_LOCAL_MACHINE, productKey_ + u"\\Options", 0, kRegAccessReadWrite);
     machine.writeWideText(u"Colour", u"blue");
@@ -284,14 +287,16 @@ TEST_F(UninstallRuns, TheLastProductThatUsesASharedFileDeletesIt) {
   const std::u16string other = product_ + u" Sibling";
   std::u16string siblingDir = scratch_ + u"\\sibling";
   forgetProduct(other);
-  install(project(), {testFile("app.txt", "a"), sharedFile("common.dll", "shared")});
+  // Listed twice, counted once.
+  install(project(), {testFile("app.txt", "a"), sharedFile("common.dll", "shared"), sharedFile("common.dll", "shared")});
+  std::u16string common = sharedDir_ + u"\\common.dll";
+  EXPECT_EQ(sharedCount(common), 1u);
   InstallProject sibling = testProject(other, u"1.0", siblingDir);
   sibling.sharedPath = project().sharedPath;
   std::u16string siblingSetup = scratch_ + u"\\sibling-setup.exe";
   ASSERT_TRUE(writeTestInstaller(siblingSetup, sibling, {testFile("b.txt", "b"), sharedFile("common.dll", "shared")}));
   ASSERT_EQ(runEngine(siblingSetup, u"/silent").standardError, "");
-  std::u16string common = sharedDir_ + u"\\common.dll";
-  setSharedCount(common, 2);  // one count for each product, as registering the file would give
+  EXPECT_EQ(sharedCount(common), 2u);  // one count for each product
 
   EngineRun first = uninstall();
   EXPECT_EQ(first.standardError, "");
@@ -306,6 +311,94 @@ TEST_F(UninstallRuns, TheLastProductThatUsesASharedFileDeletesIt) {
   EXPECT_FALSE(pathExists(sharedDir_));  // the emptied shared folder goes too
   EXPECT_TRUE(waitUntil([&] { return !pathExists(siblingDir); }, kSelfDeleteLimit));
   forgetProduct(other);
+}
+
+// A machine without the SharedDLLs key has no counts to lower: the product goes all the
+// same, and the shared file, which nothing counted, stays.
+TEST_F(UninstallRuns, AMachineWithoutSharedCountsStillRemovesTheProduct) {
+  install(project(), {testFile("app.txt", "a"), sharedFile("common.dll", "shared")});
+  // Keep the values of other products to put the key back afterwards (the suite runs one
+  // test at a time).
+  std::vector<std::pair<std::u16string, uint32_t>> saved;
+  {
+    RegKey counts;
+    ASSERT_NE(counts.open(HKEY_LOCAL_MACHINE, std::u16string(kSharedDllsKey), kRegOpenOnly, kRegAccessRead),
+              RegOpenResult::Failed);
+    wchar_t name[1024];
+    for (DWORD i = 0;; ++i) {
+      DWORD length = 1024;
+      DWORD count = 0;
+      DWORD size = sizeof count;
+      if (RegEnumValueW(counts.handle(), i, name, &length, nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size) !=
+          ERROR_SUCCESS) {
+        break;
+      }
+      saved.emplace_back(fromWide(name, length), count);
+    }
+  }
+  ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, wide(std::u16string(kSharedDllsKey))), ERROR_SUCCESS);
+  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, wide(std::u16string(kSharedDllsKey))), ERROR_SUCCESS);
+  EngineRun run = uninstall();
+  for (const auto& [name, count] : saved) {
+    if (name != sharedDir_ + u"\\common.dll") setSharedCount(name, count);
+  }
+  RegKey{}.open(HKEY_LOCAL_MACHINE, std::u16string(kSharedDllsKey), 0, kRegAccessReadWrite);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_FALSE(registered());
+  EXPECT_EQ(fileText(sharedDir_ + u"\\common.dll"), "shared");
+  expectSelfDeleted();
+}
+
+// A count that is there but is not a number is someone else's: neither it nor its file is
+// touched, and the product is removed.
+TEST_F(UninstallRuns, ASharedCountThatIsNoNumberKeepsTheFileAndTheValue) {
+  install(project(), {testFile("app.txt", "a"), sharedFile("common.dll", "shared")});
+  std::u16string common = sharedDir_ + u"\\common.dll";
+  ASSERT_EQ(sharedCount(common), 1u);
+  {
+    RegKey counts;
+    counts.open(HKEY_LOCAL_MACHINE, std::u16string(kSharedDllsKey), kRegOpenOnly, kRegAccessReadWrite);
+    ASSERT_TRUE(counts.writeWideText(common, u"1"));
+  }
+  EngineRun run = uninstall();
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_FALSE(registered());
+  EXPECT_EQ(fileText(common), "shared");
+  RegKey counts;
+  counts.open(HKEY_LOCAL_MACHINE, std::u16string(kSharedDllsKey), kRegOpenOnly, kRegAccessReadWrite);
+  EXPECT_EQ(counts.readWideText(common, u"<none>"), u"1");
+  counts.deleteValue(common);
+  expectSelfDeleted();
+}
+
+// Files that were there before the installation and that the overwrite rules left alone
+// are not the product's: the uninstallation keeps them.
+TEST_F(UninstallRuns, FilesThatExistedAndWereNotOverwrittenStay) {
+  ASSERT_TRUE(CreateDirectoryW(wide(installDir_), nullptr));
+  writeWholeFile(installDir_ + u"\\notes.txt", {'m', 'i', 'n', 'e'});
+  std::u16string fontPath = shellFolder(CSIDL_FONTS) + u"\\" + fontFile();
+  writeWholeFile(fontPath, {'o', 'l', 'd'});  // written now: newer than the item's time
+  InstallerFile notes = testFile("notes.txt", "product notes");
+  notes.entry.flags |= 3 << 2;  // only when absent
+  InstallerFile font = testFile(utf16ToUtf8(fontFile()), "new font");
+  font.entry.destinationKind = static_cast<uint32_t>(DestinationKind::FontsFolder);
+  font.entry.label = "Tessaron Kept Font (TrueType)";
+  install(project(), {testFile("app.txt", "a"), notes, font});
+  ASSERT_EQ(fileText(installDir_ + u"\\notes.txt"), "mine");
+  ASSERT_EQ(fileText(fontPath), "old");
+
+  EngineRun run = uninstall();
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_FALSE(registered());
+  EXPECT_FALSE(pathExists(installDir_ + u"\\app.txt"));
+  EXPECT_EQ(fileText(installDir_ + u"\\notes.txt"), "mine");
+  EXPECT_EQ(fileText(fontPath), "old");
+  RegKey fonts;
+  fonts.open(HKEY_LOCAL_MACHINE, std::u16string(kFontsKey), kRegOpenOnly, kRegAccessRead);
+  EXPECT_FALSE(fonts.valueExists(u"Tessaron Kept Font (TrueType)"));
 }
 
 TEST_F(UninstallRuns, StartChecksRefuseWithTheirTextsAndChangeNothing) {
