@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <aclapi.h>
 #include <msi.h>
 #include <shlobj.h>
 
@@ -216,7 +217,9 @@ TEST_F(ComponentRegistration, EveryKindIsKnownToWindowsAfterInstallAndGoneAfterU
   size_t inf = data.find("[INF]\r\n");
   ASSERT_NE(inf, std::string::npos) << data;
   oemInf_ = utf8ToUtf16(data.substr(inf + 7, data.find("\r\n", inf + 7) - inf - 7));
-  EXPECT_NE(oemInf_.find(u"\\inf\\oem"), std::u16string::npos) << data;
+  wchar_t windows[MAX_PATH];
+  std::u16string infFolder = fromWide(windows, GetWindowsDirectoryW(windows, MAX_PATH)) + u"\\inf\\";
+  EXPECT_TRUE(equalsIgnoreCase(oemInf_.substr(0, infFolder.size()), infFolder)) << data;
   EXPECT_EQ(fileText(oemInf_), kDriverInf);
   EXPECT_NE(data.find("[MSI]\r\n\"" + utf16ToUtf8(msiPath) + "\",2\r\n"), std::string::npos) << data;
 
@@ -280,6 +283,48 @@ TEST_F(ComponentRegistration, AFaultingServerIsReportedAndTheInstallationFinishe
   EXPECT_FALSE(keyPresent(kRefusingClassKey));
   EXPECT_FALSE(keyPresent(kServerClassKey));
   EXPECT_FALSE(pathExists(system + u"\\TessaronTestFaulting.dll"));
+}
+
+// The world group's entry in a folder's access list: its access mask and inheritance flags,
+// or nothing when the list has none.
+std::optional<std::pair<ACCESS_MASK, BYTE>> worldEntry(const std::u16string& folder) {
+  PACL list = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(wide(folder), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                            &descriptor) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  SID_IDENTIFIER_AUTHORITY worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
+  PSID world = nullptr;
+  AllocateAndInitializeSid(&worldAuthority, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &world);
+  std::optional<std::pair<ACCESS_MASK, BYTE>> found;
+  for (DWORD i = 0; list && i < list->AceCount; ++i) {
+    ACCESS_ALLOWED_ACE* entry = nullptr;
+    if (!GetAce(list, i, reinterpret_cast<void**>(&entry)) || entry->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    if (EqualSid(&entry->SidStart, world)) found = std::pair{entry->Mask, entry->Header.AceFlags};
+  }
+  FreeSid(world);
+  LocalFree(descriptor);
+  return found;
+}
+
+TEST_F(ComponentRegistration, FolderRightsGiveEveryoneFullAccessBelowTheInstallationFolder) {
+  InstallProject p = testProject(product_, u"1.0", installDir_);
+  p.extra.logAlways = true;
+  p.productFlags |= uint64_t(kSecondGrantFolderRights) << 32;
+  EngineRun installed = install(p, {testFile("app.txt", "app")});
+  ASSERT_FALSE(installed.timedOut);
+  ASSERT_TRUE(registered());
+  EXPECT_TRUE(contains(installLog(), u"Granting rights to directory \"" + installDir_ + u"\"...OK\r\n")) << installLog();
+  std::optional<std::pair<ACCESS_MASK, BYTE>> entry = worldEntry(installDir_);
+  ASSERT_TRUE(entry) << "no entry for the world group";
+  // The system may store the generic right as the file rights it maps to (Wine keeps
+  // 0x1301FF: everything on the files, without the rights to change owner and access list).
+  constexpr ACCESS_MASK kFullUse = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
+  EXPECT_TRUE(entry->first == GENERIC_ALL || (entry->first & kFullUse) == kFullUse) << std::hex << entry->first;
+  EXPECT_EQ(entry->second & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE), OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+  EngineRun removed = uninstall();
+  EXPECT_FALSE(registered());
 }
 
 }  // namespace
