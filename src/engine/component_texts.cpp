@@ -23,11 +23,11 @@ std::u16string hex8(uint32_t value) {
 
 }  // namespace
 
-std::optional<char16_t> sharedFileMarker(uint32_t destinationKind, bool keepOnUninstall, bool removableMedia) {
+std::optional<std::u16string> sharedFileMarker(uint32_t destinationKind, bool keepOnUninstall, bool removableMedia) {
   auto kind = static_cast<DestinationKind>(destinationKind);
   switch (kind) {
     case DestinationKind::SystemFolder:
-      return kKeepMarker;
+      return std::u16string(1, kKeepMarker);
     case DestinationKind::SharedFolder:
     case DestinationKind::SystemComServer:
       if (removableMedia) return std::nullopt;
@@ -37,10 +37,10 @@ std::optional<char16_t> sharedFileMarker(uint32_t destinationKind, bool keepOnUn
     default:
       return std::nullopt;
   }
-  if (keepOnUninstall) return kKeepMarker;
-  if (kind == DestinationKind::SystemComServer) return kComServerMarker;
-  if (kind == DestinationKind::SystemTypeLibrary) return kTypeLibraryMarker;
-  return kKeepMarker;
+  if (keepOnUninstall) return std::u16string(1, kKeepMarker);
+  if (kind == DestinationKind::SystemComServer) return std::u16string(1, kComServerMarker);
+  if (kind == DestinationKind::SystemTypeLibrary) return std::u16string(1, kTypeLibraryMarker);
+  return std::u16string();
 }
 
 bool SharedFilesText::contains(std::u16string_view item) const {

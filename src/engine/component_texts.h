@@ -10,11 +10,12 @@
 
 namespace tessaron {
 
-// The marker character that follows a shared file's path in the shared-file list: " " for a
-// file kept on uninstall (and every plain system file), "^" for a COM server, 0xA9 for a type
-// library. Nothing when the kind is not counted: kinds other than 1, 6, 7 and 8, and kinds 1
-// and 7 when the installation folder is on removable media.
-std::optional<char16_t> sharedFileMarker(uint32_t destinationKind, bool keepOnUninstall, bool removableMedia);
+// What follows a shared file's path in the shared-file list: " " for a file kept on
+// uninstall (and every plain system file), "^" for a COM server, 0xA9 for a type library, and
+// nothing for a plain shared-folder file. No item at all when the kind is not counted: kinds
+// other than 1, 6, 7 and 8, and kinds 1 and 7 when the installation folder is on removable
+// media.
+std::optional<std::u16string> sharedFileMarker(uint32_t destinationKind, bool keepOnUninstall, bool removableMedia);
 
 // The shared-files text the registration keeps ("item";"item"... with each item the path
 // and its marker, marked text). It starts from what an earlier installation of the product

@@ -101,7 +101,7 @@ bool isVersionedKind(const FileEntry& entry) {
 // the overwrite rules then write them: an existing copy of the same file serves as well.
 void queueForRegistration(const FileEntry& entry, const std::u16string& target, FilePhaseResults& results) {
   bool kept = entry.flags & kFileKeepOnUninstall;
-  if (std::optional<char16_t> marker = sharedFileMarker(entry.destinationKind, kept, currentRun().paths.portable)) {
+  if (std::optional<std::u16string> marker = sharedFileMarker(entry.destinationKind, kept, currentRun().paths.portable)) {
     results.sharedFiles.push_back(target + *marker);
   }
   if (isKind(entry, DestinationKind::SystemComServer)) results.comServers.push_back(target);

@@ -20,19 +20,20 @@ TEST(SharedFileMarker, KindKeepFlagAndRemovableMediaChooseTheMarker) {
     DestinationKind kind;
     bool kept;
     bool removable;
-    std::optional<char16_t> marker;
+    std::optional<std::u16string> marker;
   };
   const Case cases[] = {
-      {DestinationKind::SharedFolder, false, false, u' '},
+      {DestinationKind::SharedFolder, false, false, u""},
+      {DestinationKind::SharedFolder, true, false, u" "},
       {DestinationKind::SharedFolder, false, true, std::nullopt},
-      {DestinationKind::SystemFolder, false, false, u' '},
-      {DestinationKind::SystemFolder, false, true, u' '},
-      {DestinationKind::SystemComServer, false, false, u'^'},
-      {DestinationKind::SystemComServer, true, false, u' '},  // kept wins over the server mark
+      {DestinationKind::SystemFolder, false, false, u" "},
+      {DestinationKind::SystemFolder, false, true, u" "},
+      {DestinationKind::SystemComServer, false, false, u"^"},
+      {DestinationKind::SystemComServer, true, false, u" "},  // kept wins over the server mark
       {DestinationKind::SystemComServer, false, true, std::nullopt},
-      {DestinationKind::SystemTypeLibrary, false, false, kTypeLibraryMark},
-      {DestinationKind::SystemTypeLibrary, false, true, kTypeLibraryMark},
-      {DestinationKind::SystemTypeLibrary, true, false, u' '},
+      {DestinationKind::SystemTypeLibrary, false, false, std::u16string(1, kTypeLibraryMark)},
+      {DestinationKind::SystemTypeLibrary, false, true, std::u16string(1, kTypeLibraryMark)},
+      {DestinationKind::SystemTypeLibrary, true, false, u" "},
       {DestinationKind::InstallFolder, false, false, std::nullopt},
       {DestinationKind::FontsFolder, false, false, std::nullopt},
       {DestinationKind::InstallFolderVersioned, false, false, std::nullopt},
@@ -47,7 +48,7 @@ TEST(SharedFilesText, ListsEachItemOnceAndReadsBackWithItsMarkers) {
   SharedFilesText text;
   const std::u16string server = u"C:\\Windows\\system32\\server.dll^";
   const std::u16string library = u"C:\\Windows\\system32\\Bücher.tlb" + std::u16string(1, kTypeLibraryMark);
-  const std::u16string plain = u"C:\\Common\\a.dll ";
+  const std::u16string plain = u"C:\\Common\\a.dll";
   for (const std::u16string& item : {server, library, plain}) {
     EXPECT_FALSE(text.contains(item));
     text.add(item);
@@ -55,8 +56,8 @@ TEST(SharedFilesText, ListsEachItemOnceAndReadsBackWithItsMarkers) {
   }
   // The same path with another marker, or a path that holds a listed one, is another item.
   EXPECT_FALSE(text.contains(u"C:\\Windows\\system32\\server.dll "));
-  EXPECT_FALSE(text.contains(u"C:\\Common\\a.dll"));
-  EXPECT_FALSE(text.contains(u"a.dll "));
+  EXPECT_FALSE(text.contains(u"C:\\Common\\a.dll "));
+  EXPECT_FALSE(text.contains(u"a.dll"));
 
   std::vector<SharedFileEntry> read = readSharedFiles(text.text(), cp1252ToUtf16);
   ASSERT_EQ(read.size(), 3u) << text.text();
@@ -65,7 +66,7 @@ TEST(SharedFilesText, ListsEachItemOnceAndReadsBackWithItsMarkers) {
   EXPECT_EQ(read[1].path, u"C:\\Windows\\system32\\Bücher.tlb");
   EXPECT_TRUE(read[1].typeLibrary);
   EXPECT_EQ(read[2].path, u"C:\\Common\\a.dll");
-  EXPECT_TRUE(read[2].keep);
+  EXPECT_FALSE(read[2].keep || read[2].comServer || read[2].typeLibrary);
 
   // An earlier installation's text is where counting starts.
   SharedFilesText again(text.text());

@@ -337,7 +337,7 @@ TEST_F(UninstallRuns, AMachineWithoutSharedCountsStillRemovesTheProduct) {
     }
   }
   ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, wide(std::u16string(kSharedDllsKey))), ERROR_SUCCESS);
-  ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, wide(std::u16string(kSharedDllsKey))), ERROR_SUCCESS);
+  ASSERT_FALSE(keyPresent(HKEY_LOCAL_MACHINE, kSharedDllsKey));
   EngineRun run = uninstall();
   for (const auto& [name, count] : saved) {
     if (name != sharedDir_ + u"\\common.dll") setSharedCount(name, count);
