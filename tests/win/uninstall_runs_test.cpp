@@ -401,6 +401,21 @@ TEST_F(UninstallRuns, FilesThatExistedAndWereNotOverwrittenStay) {
   EXPECT_FALSE(fonts.valueExists(u"Tessaron Kept Font (TrueType)"));
 }
 
+// A second installation that leaves the product's own files as they are (only when absent)
+// still hands them to the uninstaller: the first installation wrote them.
+TEST_F(UninstallRuns, FilesTheProductWroteBeforeGoEvenWhenAReinstallationLeavesThem) {
+  InstallerFile notes = testFile("notes.txt", "product notes");
+  notes.entry.flags |= 3 << 2;  // only when absent
+  install(project(), {testFile("app.txt", "a"), notes});
+  install(project(), {testFile("app.txt", "a"), notes});
+  ASSERT_NE(fileText(uninstallData()).find(utf16ToUtf8(installDir_) + "\\notes.txt\r\n"), std::string::npos);
+  EngineRun run = uninstall();
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_FALSE(registered());
+  expectSelfDeleted();
+}
+
 TEST_F(UninstallRuns, StartChecksRefuseWithTheirTextsAndChangeNothing) {
   install(project(), files());
   const std::u16string broken = product_ + u" Broken";
