@@ -308,23 +308,30 @@ std::optional<std::pair<ACCESS_MASK, BYTE>> worldEntry(const std::u16string& fol
   return found;
 }
 
-TEST_F(ComponentRegistration, FolderRightsGiveEveryoneFullAccessBelowTheInstallationFolder) {
+TEST_F(ComponentRegistration, FolderRightsGiveEveryoneFullAccessBelowTheInstallationAndSharedFolders) {
   InstallProject p = testProject(product_, u"1.0", installDir_);
   p.extra.logAlways = true;
-  p.productFlags |= uint64_t(kSecondGrantFolderRights) << 32;
-  EngineRun installed = install(p, {testFile("app.txt", "app")});
+  p.productFlags |= uint64_t(kSecondGrantFolderRights | kSecondSharedFolderRights) << 32;
+  const std::u16string shared = shellFolder(CSIDL_PROGRAM_FILES_COMMON) + u"\\Tessaron Shared Rights";
+  p.sharedPath = u"Tessaron Shared Rights";
+  InstallerFile common = testFile("common.txt", "shared");  // an empty shared folder is removed at the end
+  common.entry.destinationKind = static_cast<uint32_t>(DestinationKind::SharedFolder);
+  EngineRun installed = install(p, {testFile("app.txt", "app"), common});
   ASSERT_FALSE(installed.timedOut);
   ASSERT_TRUE(registered());
-  EXPECT_TRUE(contains(installLog(), u"Granting rights to directory \"" + installDir_ + u"\"...OK\r\n")) << installLog();
-  std::optional<std::pair<ACCESS_MASK, BYTE>> entry = worldEntry(installDir_);
-  ASSERT_TRUE(entry) << "no entry for the world group";
-  // The system may store the generic right as the file rights it maps to (Wine keeps
-  // 0x1301FF: everything on the files, without the rights to change owner and access list).
-  constexpr ACCESS_MASK kFullUse = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
-  EXPECT_TRUE(entry->first == GENERIC_ALL || (entry->first & kFullUse) == kFullUse) << std::hex << entry->first;
-  EXPECT_EQ(entry->second & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE), OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+  for (const std::u16string& folder : {installDir_, shared}) {
+    EXPECT_TRUE(contains(installLog(), u"Granting rights to directory \"" + folder + u"\"...OK\r\n")) << installLog();
+    std::optional<std::pair<ACCESS_MASK, BYTE>> entry = worldEntry(folder);
+    ASSERT_TRUE(entry) << "no entry for the world group on " << utf16ToUtf8(folder);
+    // The system may store the generic right as the file rights it maps to (Wine keeps
+    // 0x1301FF: everything on the files, without the rights to change owner and access list).
+    constexpr ACCESS_MASK kFullUse = FILE_GENERIC_READ | FILE_GENERIC_WRITE | FILE_GENERIC_EXECUTE | DELETE;
+    EXPECT_TRUE(entry->first == GENERIC_ALL || (entry->first & kFullUse) == kFullUse) << std::hex << entry->first;
+    EXPECT_EQ(entry->second & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE), OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE);
+  }
   EngineRun removed = uninstall();
   EXPECT_FALSE(registered());
+  EXPECT_TRUE(waitUntil([&] { return !pathExists(shared); }, 20s)) << "the shared folder stayed";
 }
 
 }  // namespace
