@@ -18,8 +18,6 @@
 #include "run/localized_message.h"
 #include "run/progress_report.h"
 #include "run/session.h"
-#include "ui/background_window_win.h"
-#include "ui/progress_window_win.h"
 
 namespace tessaron {
 namespace {
@@ -54,6 +52,24 @@ const MsiFunctions& msiFunctions() {
 }
 
 }  // namespace
+
+namespace {
+
+BOOL CALLBACK takeFirstShownWindow(HWND window, LPARAM result) {
+  if (!IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(result) = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND installerMainWindow() {
+  // The windows are the user interface's; the topmost visible one of this thread is the
+  // progress window while it is open, the background window before and after.
+  HWND found = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), takeFirstShownWindow, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
 
 // Message 77 with the item in place of "<file>".
 void showRegistrationStatus(const std::u16string& item) {
@@ -104,7 +120,7 @@ void installMsiPackage(const FileEntry& entry, const std::u16string& target) {
   const MsiFunctions& msi = msiFunctions();
   uint32_t result = kMsiLibraryMissing;
   if (msi.install) {
-    HWND owner = progressWindow() ? progressWindow() : backgroundWindow();
+    HWND owner = installerMainWindow();
     UINT installed = kMsiCrashed;
     auto call = [&] {
       if (msi.setUi) msi.setUi(static_cast<INSTALLUILEVEL>(level), &owner);

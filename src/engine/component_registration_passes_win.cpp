@@ -18,20 +18,16 @@
 #include "platform/registry_value.h"
 #include "platform/system_programs_win.h"
 #include "platform/win_text_win.h"
+#include "run/progress_positions.h"
 #include "run/progress_report.h"
 #include "run/setup_archive_win.h"
 #include "scripting/run_process_win.h"
 #include "scripting/special_folders_win.h"
-#include "ui/background_window_win.h"
-#include "ui/progress_window_win.h"
 #include "uninstall/uninstall_record_lines.h"
 
 namespace tessaron {
 namespace {
 
-constexpr int kSharedCountsPercent = 92;
-constexpr int kComServersPercent = 93;
-constexpr int kRegisteredPercent = 95;
 constexpr char16_t kSharedDllsKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 constexpr DWORD kSpostPath = 1;  // SetupCopyOEMInfW media type: the INF's own path
 
@@ -160,11 +156,11 @@ void installDrivers(const std::vector<std::u16string>& packages) {
 
 void registerComponents() {
   FilePhaseResults& results = filePhaseResults();
-  progress(kSharedCountsPercent);
+  progress(kProgressRegistering);
   // What an earlier installation of the product counted is not counted again.
   if (results.sharedFilesText.text().empty()) results.sharedFilesText = SharedFilesText(utf16ToAnsi(currentRun().existingSharedFiles));
   countSharedFiles(results);
-  progress(kComServersPercent);
+  progress(kProgressRegistered);
   for (const std::u16string& server : results.comServers) {
     showRegistrationStatus(server);
     registerComServer(server);
@@ -174,11 +170,10 @@ void registerComponents() {
     registerTypeLibrary(library);
   }
   if (!results.typeLibraries.empty()) {
-    HWND main = progressWindow() ? progressWindow() : backgroundWindow();
-    if (main) SetForegroundWindow(main);
+    if (HWND main = installerMainWindow()) SetForegroundWindow(main);
   }
   installDrivers(results.driverPackages);
-  progress(kRegisteredPercent);
+  progress(kProgressAfterRegistration);
 }
 
 }  // namespace tessaron

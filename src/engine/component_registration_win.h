@@ -4,6 +4,8 @@
 // Foreign code runs under the crash guard (engine/crash_guard_win.h).
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "format/file_entry.h"
@@ -23,6 +25,10 @@ void registerComponents();
 
 // Shows message 77 with `item` in place of "<file>" as the progress status.
 void showRegistrationStatus(const std::u16string& item);
+
+// The installer's foremost window (progress, else background), which owns the dialogs of
+// foreign installers; null when the run shows none.
+HWND installerMainWindow();
 
 // Gives the world group full access to `folder` when the project asks for it.
 void grantFolderRights(const std::u16string& folder);

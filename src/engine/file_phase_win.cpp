@@ -13,6 +13,7 @@
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
 #include "engine/overwrite_rules.h"
+#include "run/progress_positions.h"
 #include "run/progress_report.h"
 #include "engine/target_path.h"
 #include "format/file_entry.h"
@@ -215,18 +216,17 @@ void installFiles() {
   const TargetFolders folders = targetFolders();
   const size_t count = currentArchiveHeader().fileSizes.size();
   for (size_t i = 0;; ++i) {
-    progress(static_cast<int>(28 + (count ? i * 62 / count : 0)));
+    progress(fileProgressPosition(i, count));
     pumpProgressMessages();
     FileEntry entry;
     if (!beginNextFile(entry)) break;
     results.payloadFileBytes += uint64_t(nextFileContentSize());
     installOne(entry, folders, results);
   }
-  progress(91);
+  progress(kProgressFilesDone);
   statusMessage(kMessageInstallingFiles);
   if (results.fontInstalled) SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 1000, nullptr);
   forgetPendingDeletions(results.installedFiles, true);
-  progress(92);
   registerComponents();
 }
 
