@@ -16,6 +16,7 @@
 #include "format/option_bits.h"
 #include "platform/registry_key_win.h"
 #include "platform/win_text_win.h"
+#include "run/startup_texts.h"
 #include "test_installers.h"
 #include "uninstall/uninstall_start_texts.h"
 #include "uninstall_test_state.h"
@@ -283,6 +284,91 @@ TEST_F(ComponentRegistration, AFaultingServerIsReportedAndTheInstallationFinishe
   EXPECT_FALSE(keyPresent(kRefusingClassKey));
   EXPECT_FALSE(keyPresent(kServerClassKey));
   EXPECT_FALSE(pathExists(system + u"\\TessaronTestFaulting.dll"));
+}
+
+// An applet item must carry the class it registers under; one without it is a damaged
+// installer: the run ends with the numbered code before the applet is made known to Windows
+// and before the product is registered.
+TEST_F(ComponentRegistration, AnAppletWithoutItsClassEndsTheRunAsACorruptInstaller) {
+  InstallProject p = testProject(product_, u"1.0", installDir_);
+  InstallerFile applet = fixtureFile(u"tessaron-test-applet.cpl", "tessaron-test.cpl", DestinationKind::ControlPanelApplet);
+  applet.entry.label = "Tessaron Test Applet";
+  applet.entry.shortcutWorkingDir.clear();
+  EngineRun run = install(p, {testFile("app.txt", "app"), applet});
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_EQ(run.standardError, utf16ToUtf8(corruptInstallerText(u"", 79)) + "\r\n");
+  EXPECT_TRUE(run.boxTexts.empty());
+  EXPECT_FALSE(registered());
+  EXPECT_FALSE(pathExists(uninstaller()));
+  EXPECT_FALSE(keyPresent(kAppletClassKey, KEY_WOW64_64KEY));
+  EXPECT_FALSE(keyPresent(kAppletNamespaceKey, KEY_WOW64_64KEY));
+}
+
+// Sets an environment variable of this process (and so of the programs it starts) for one
+// scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const wchar_t* name, const std::u16string& value) : name_(name) {
+    wchar_t old[MAX_PATH];
+    DWORD length = GetEnvironmentVariableW(name, old, MAX_PATH);
+    had_ = length > 0 && length < MAX_PATH;
+    if (had_) old_ = fromWide(old, length);
+    SetEnvironmentVariableW(name, wide(value));
+  }
+  ~ScopedVariable() { SetEnvironmentVariableW(name_, had_ ? wide(old_) : nullptr); }
+
+ private:
+  const wchar_t* name_;
+  bool had_ = false;
+  std::u16string old_;
+};
+
+// A program named regsvr32.exe in the installer's own folder, which is also the current and
+// the temporary folder of the run, comes before the system's in a search by bare name. The
+// installation and the uninstallation run the system's: the planted one leaves no mark, and
+// the server is registered and unregistered for real (the planted one would report success
+// without registering anything).
+TEST_F(ComponentRegistration, ServersAreRegisteredByTheSystemRegsvr32NotOnePlantedBesideTheInstaller) {
+  std::u16string self = ownModulePath();
+  std::u16string fixtures = self.substr(0, self.find_last_of(u'\\')) + u"\\fixtures\\";
+  const std::u16string planted = scratch_ + u"\\regsvr32.exe";
+  const std::u16string mark = planted + u".ran";
+  ASSERT_TRUE(CopyFileW(wide(fixtures + u"tessaron-test-marker.exe"), wide(planted), FALSE));
+  {
+    // The planted program works: run by its name from its folder, it leaves its mark.
+    EngineRun probe = runEngine(planted, u"", 20000);
+    ASSERT_FALSE(probe.timedOut);
+    ASSERT_TRUE(pathExists(mark)) << "the planted program left no mark";
+    DeleteFileW(wide(mark));
+  }
+
+  wchar_t previous[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, previous);
+  SetCurrentDirectoryW(wide(scratch_));
+  ScopedVariable temp(L"TEMP", scratch_);
+  ScopedVariable tmp(L"TMP", scratch_);
+  InstallProject p = testProject(product_, u"1.0", installDir_);
+  p.extra.logAlways = true;
+  const std::u16string server = systemFolder() + u"\\TessaronTestServer.dll";
+  EngineRun installed =
+      install(p, {fixtureFile(u"tessaron-test-server.dll", "TessaronTestServer.dll", DestinationKind::SystemComServer)});
+  const bool serverKnown = keyPresent(kServerClassKey);
+  const bool installMarked = pathExists(mark);
+  const std::string log = installLog();
+  DeleteFileW(wide(mark));  // the uninstallation's check stands on its own
+  EngineRun removed = installed.timedOut ? EngineRun{} : uninstall();
+  SetCurrentDirectoryW(previous);
+
+  ASSERT_FALSE(installed.timedOut);
+  EXPECT_TRUE(contains(log, u"Registering COM File \"" + server + u"\"...OK\r\n")) << log;
+  EXPECT_TRUE(serverKnown) << "the server was not registered";
+  EXPECT_FALSE(installMarked) << "the installation ran the planted regsvr32.exe";
+  ASSERT_FALSE(removed.timedOut);
+  EXPECT_EQ(removed.exitCode, 0u);
+  EXPECT_FALSE(registered());
+  EXPECT_FALSE(keyPresent(kServerClassKey));
+  EXPECT_FALSE(pathExists(mark)) << "the uninstallation ran the planted regsvr32.exe";
 }
 
 // The world group's entry in a folder's access list: its access mask and inheritance flags,
