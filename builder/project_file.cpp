@@ -200,7 +200,10 @@ void readInstallSection(ProjectReading& reading, TableReader& table, ProjectDefi
   if (auto v = table.text("registry-merge-file")) {
     project.registryMergeText = registryText(reading.fileBytes(table, "registry-merge-file", *v));
   }
-  if (auto v = table.text("registry-entries")) extra.registryEntriesText = wideText(withCrLf(*v));
+  if (auto v = table.text("registry-entries")) {
+    checkRegistryEntries(table, "registry-entries", *v);
+    extra.registryEntriesText = wideText(withCrLf(*v));
+  }
   if (auto v = table.text("firewall-exceptions")) extra.firewallText = wideText(withCrLf(*v));
   if (auto v = table.text("root-shortcut-command")) extra.rootShortcutCommand = wideText(*v);
   if (auto v = table.text("root-shortcut-name")) extra.rootShortcutName = wideText(*v);

@@ -1,8 +1,10 @@
 // The project's item lists: shortcuts of their own, file associations, conditional
 // deletions, values of the product registration and programs to close.
 #include <functional>
+#include <map>
 
 #include "core/text.h"
+#include "engine/shortcut_rules.h"
 #include "project_reading.h"
 
 namespace tessaron::builder {
@@ -30,6 +32,21 @@ std::string requiredText(TableReader& table, const char* key, const char* what) 
   return *value;
 }
 
+// The application id a shortcut carries, kept by caption beside the shortcut list.
+void readShortcutAppId(TableReader& table, const ShortcutItem& item, std::map<std::u16string, std::u16string>& ids) {
+  std::optional<std::string> id = table.text("app-id");
+  if (!id) return;
+  std::u16string wideId = wideText(*id);
+  if (wideId.empty() || wideId.size() > kMaxAppIdLength || id->find_first_of(" \t\r\n") != std::string::npos) {
+    table.fail("app-id", "an application id has 1 to 128 characters and no blanks, such as \"Company.Product\"");
+  }
+  if (item.caption.empty()) table.fail("app-id", "a shortcut with an application id needs a caption");
+  auto [known, added] = ids.emplace(item.caption, wideId);
+  if (!added && known->second != wideId) {
+    table.fail("app-id", "another shortcut with this caption has a different application id");
+  }
+}
+
 ShortcutItem readShortcutItem(TableReader& table) {
   ShortcutItem item;
   item.target = replaceAll(wideText(requiredText(table, "target", "the path the shortcut opens")),
@@ -53,15 +70,30 @@ ShortcutItem readShortcutItem(TableReader& table) {
 FileAssociation readAssociation(TableReader& table, const InstallProject& project) {
   FileAssociation association;
   association.extension = cp1252Text(table, "extension", requiredText(table, "extension", "a file extension"));
+  std::string_view bareExtension = association.extension;
+  if (bareExtension[0] == '.') bareExtension.remove_prefix(1);
+  if (bareExtension.empty() || bareExtension.find_first_of("\\/ \t.") != std::string_view::npos) {
+    table.fail("extension", "\"" + association.extension + "\" is not a file extension such as \".txt\"");
+  }
   if (auto v = table.noun("mode").choice<uint32_t>(
           "mode", {{"take-over", 0}, {"default-verb", 1}, {"open-with", 2}})) {
     association.mode = *v;
   }
-  if (auto v = table.text("prog-id")) association.progId = cp1252Text(table, "prog-id", *v);
+  if (auto v = table.text("prog-id")) {
+    association.progId = cp1252Text(table, "prog-id", *v);
+    if (association.progId == "!" || association.progId.find('\\') != std::string::npos) {
+      table.fail("prog-id", "\"" + *v + "\" is not a ProgId; \"!Name\" uses the extension's own ProgId or else Name");
+    }
+  }
   if (auto v = table.text("description")) association.description = cp1252Text(table, "description", *v);
   if (auto verbs = table.textList("verbs")) {
     std::string joined;
     for (const std::string& verb : *verbs) joined += (joined.empty() ? "" : ",") + verb;
+    for (const std::string& verb : *verbs) {
+      if (verb.empty() || verb.find_first_of(",\\") != std::string::npos) {
+        table.fail("verbs", "\"" + verb + "\" is not a verb name such as \"open\"");
+      }
+    }
     association.verbs = cp1252Text(table, "verbs", joined);
   }
   if (auto v = table.text("verb-label")) association.verbLabel = cp1252Text(table, "verb-label", *v);
@@ -73,6 +105,8 @@ FileAssociation readAssociation(TableReader& table, const InstallProject& projec
     for (const std::u16string& name : project.languages) known |= name == association.language;
     if (!known) table.fail("language", "\"" + *v + "\" is not one of the project's languages");
   }
+  if (association.verbs.empty()) table.fail("verbs", "an association needs at least one verb, such as \"open\"");
+  if (association.command.empty()) table.fail("command", "needs the command line of its verbs");
   return association;
 }
 
@@ -162,7 +196,12 @@ AutoCloseRule readAutoCloseRule(TableReader& table) {
 
 void readProjectItems(TableReader& document, ProjectDefinition& definition) {
   InstallProject& project = definition.project;
-  forEachItem(document, "shortcuts", [&](TableReader& t) { project.shortcuts.push_back(readShortcutItem(t)); });
+  std::map<std::u16string, std::u16string> appIds = readShortcutAppIds(project.extra.shortcutAppIds);
+  forEachItem(document, "shortcuts", [&](TableReader& t) {
+    project.shortcuts.push_back(readShortcutItem(t));
+    readShortcutAppId(t, project.shortcuts.back(), appIds);
+  });
+  project.extra.shortcutAppIds = writeShortcutAppIds(appIds);
   forEachItem(document, "associations",
               [&](TableReader& t) { project.fileAssociations.push_back(readAssociation(t, project)); });
   forEachItem(document, "deletions",

@@ -51,6 +51,10 @@ std::string markedText(std::string_view utf8);
 // multi-line TOML text has bare LF.
 std::string withCrLf(std::string_view text);
 
+// Fails at the line and column of the first registry entry of `utf8` (the text of `key`)
+// that the installer would not carry out as meant.
+void checkRegistryEntries(TableReader& table, std::string_view key, std::string_view utf8);
+
 // Readers of the sections, each filling its part of the definition.
 void readProductSection(ProjectReading& reading, TableReader& table, ProjectDefinition& definition);
 void readInstallSection(ProjectReading& reading, TableReader& table, ProjectDefinition& definition);

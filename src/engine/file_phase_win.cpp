@@ -182,7 +182,7 @@ void installOne(const FileEntry& entry, const TargetFolders& folders, FilePhaseR
   if ((isKind(entry, DestinationKind::InstallFolder) && hasShortcutIcon(entry.flags)) || startup) {
     results.shortcuts.push_back(ShortcutRecord{(entry.flags & kFileDesktopShortcut) != 0,
                                                (entry.flags & kFileStartMenuShortcut) != 0, startup, kept,
-                                               target.path, utf16ToUtf8(ansiToUtf16(entry.label)), entry.shortcutIcon,
+                                               target.path, entry.label, entry.shortcutIcon,
                                                entry.shortcutArguments, entry.shortcutWorkingDir});
   }
   if (target.createsParentFolder && !ensureParentFolder(entry, target.path)) return;

@@ -8,12 +8,15 @@
 #include "core/text.h"
 #include "engine/completion_win.h"
 #include "engine/conditional_deletions_win.h"
+#include "engine/file_associations_win.h"
 #include "engine/file_phase_win.h"
 #include "engine/install_run.h"
 #include "engine/installation_folders_win.h"
 #include "engine/installer_pages.h"
 #include "run/progress_report.h"
+#include "engine/registry_entries_win.h"
 #include "engine/run_batches_win.h"
+#include "engine/shortcuts_win.h"
 #include "format/option_bits.h"
 #include "log/install_log_win.h"
 #include "net/event_notifications.h"
@@ -235,8 +238,11 @@ void runInstaller(const InstallerWindows& windows) {
   prepareFilesAndDeletions();
   installFiles();
   placeUninstaller();
-  // Shortcuts, registry entries and file associations, and firewall exceptions take their
-  // places here once the engine has them.
+  createShortcuts();
+  writeRegistryEntries();
+  mergeRegistryFile();
+  installAssociations();
+  // Firewall exceptions take their place here once the engine has them.
   finishInstallation();
   exitRun(1);
 }

@@ -40,6 +40,7 @@ void visitExtraSettings(ExtraSettings& s, Visitor&& visit) {
   visit(ExtraTag::StartProgramChecked, s.startProgramChecked);
   visit(ExtraTag::OpenDocumentChecked, s.openDocumentChecked);
   visit(ExtraTag::OpenSecondDocumentChecked, s.openSecondDocumentChecked);
+  visit(ExtraTag::ShortcutAppIds, s.shortcutAppIds);
 }
 
 std::string encodeValue(const std::u16string& text) { return utf16LeBytes(text); }

@@ -47,6 +47,7 @@ enum class ExtraTag : uint16_t {
   StartProgramChecked = 24,
   OpenDocumentChecked = 25,
   OpenSecondDocumentChecked = 26,
+  ShortcutAppIds = 27,
 };
 
 constexpr char kExtraSettingsSignature[] = "XSET";

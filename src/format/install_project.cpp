@@ -26,7 +26,8 @@ bool ExtraSettings::operator==(const ExtraSettings& o) const {
                     s.desktopFolderIcon, s.headerTextColor, s.logAlways, s.showInstallTypeLine,
                     s.suppressFinalMessage, s.plainFinalMessage, s.showProgressDialog,
                     s.cancelAllowed, s.readLicenceToEnd, s.showDiskSpace, s.buttonImages,
-                    s.startProgramChecked, s.openDocumentChecked, s.openSecondDocumentChecked);
+                    s.startProgramChecked, s.openDocumentChecked, s.openSecondDocumentChecked,
+                    s.shortcutAppIds);
   };
   return fields(*this) == fields(o);
 }

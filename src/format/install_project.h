@@ -136,6 +136,8 @@ struct ExtraSettings {
   std::u16string taskbarPinCommand;
   std::u16string taskbarPinCaption;
   Bytes desktopFolderIcon;                // icon file bytes for the product desktop folder
+  // Application user model ids of shortcuts, "<caption>\t<id>" lines (engine/shortcut_rules.h).
+  std::u16string shortcutAppIds;
   uint32_t headerTextColor = 0;           // wizard header band text colour
   bool logAlways = false;                 // write Install.log even without failures
   bool showInstallTypeLine = false;       // "Install type: " line in the log header

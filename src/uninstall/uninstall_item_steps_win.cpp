@@ -39,7 +39,7 @@ ProtectedFolders systemFolders() {
 ProtectedFolders walkProtectedFolders() {
   ProtectedFolders folders = systemFolders();
   for (std::u16string folder : {smProgramsDir(), smProgramsAllDir(), startMenuDir(), startMenuAllDir(), desktopDir(),
-                                desktopAllDir(), appDataDir(), appDataAllDir(), documentDir(), documentAllDir(),
+                                desktopAllDir(), startupDir(), startupAllDir(), appDataDir(), appDataAllDir(), documentDir(), documentAllDir(),
                                 fontDir(), tempDir()}) {
     folders.folders.push_back(std::move(folder));
   }

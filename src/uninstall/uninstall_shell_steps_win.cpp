@@ -3,7 +3,10 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <optional>
+
 #include "core/path_text.h"
+#include "format/file_association_rules.h"
 #include "core/text.h"
 #include "platform/file_system_win.h"
 #include "platform/os_info_win.h"
@@ -32,64 +35,68 @@ bool openClassKey(RegKey& key, const std::u16string& path) {
   return key.open(HKEY_CLASSES_ROOT, path, kRegOpenOnly, kRegAccessReadWrite) != RegOpenResult::Failed;
 }
 
-// Puts back the default value that the backup value kept, and drops the backup. True when
-// there was something to restore.
-bool restoreDefault(const std::u16string& keyPath, const std::u16string& backupName) {
+// Undoes what the installation did to a key's default value, as its backup value tells: the
+// text it held is put back, or the value the product made is deleted; without a backup the
+// product never changed it and it stays. `ownText` guards a value the product can name.
+void undoDefault(const std::u16string& keyPath, const std::u16string& backupName,
+                 std::optional<std::u16string_view> ownText = std::nullopt) {
   RegKey key;
-  if (!openClassKey(key, keyPath)) return false;
-  std::u16string backup = key.readWideText(backupName, u"");
-  if (isBlank(backup)) return false;
-  key.writeWideText(u"", backup);
+  if (!openClassKey(key, keyPath)) return;
+  std::optional<std::u16string> backup;
+  if (key.valueExists(backupName)) backup = key.readWideText(backupName, u"");
+  std::optional<std::u16string_view> kept;
+  if (backup) kept = *backup;
+  switch (planDefaultValueUndo(kept, key.readWideText(u"", u""), ownText)) {
+    case DefaultValueUndo::Leave: return;
+    case DefaultValueUndo::Restore: key.writeWideText(u"", *backup); break;
+    case DefaultValueUndo::Delete: key.deleteValue(std::u16string()); break;
+    case DefaultValueUndo::DropBackupOnly: break;
+  }
   key.deleteValue(backupName);
-  return true;
-}
-
-// Restores the default value, or deletes it when nothing was kept. True when restored.
-bool restoreOrClearDefault(const std::u16string& keyPath, const std::u16string& backupName) {
-  if (restoreDefault(keyPath, backupName)) return true;
-  RegKey key;
-  if (openClassKey(key, keyPath)) key.deleteValue(std::u16string());
-  return false;
 }
 
 void deleteClassKeyIfEmpty(const std::u16string& keyPath) {
   deleteTree(HKEY_CLASSES_ROOT, keyPath, kRegDeleteOnlyIfEmpty, 0);
 }
 
-bool hasSubkeys(const std::u16string& keyPath) {
+bool classKeyExists(const std::u16string& keyPath) {
   RegKey key;
-  if (key.open(HKEY_CLASSES_ROOT, keyPath, kRegOpenOnly, kRegAccessRead) == RegOpenResult::Failed) return false;
-  return key.subkeyCount() != 0;
+  return key.open(HKEY_CLASSES_ROOT, keyPath, kRegOpenOnly, kRegAccessRead) != RegOpenResult::Failed;
 }
 
+// Only what the record names is touched, and a key goes only once it is empty: another
+// program's verbs, ProgId and "Open with" entries stay whatever the product did beside them.
 void removeAssociation(const AssociationRecord& record, const std::u16string& backupName) {
   std::u16string extension = ansiToUtf16(record.extension);
   std::u16string progId = ansiToUtf16(record.progId);
   std::u16string verb = ansiToUtf16(record.verb);
-  bool extensionRestored = restoreDefault(extension, backupName);
+  undoDefault(extension, backupName, progId);
 
-  if (equalsIgnoreCase(verb, u"open")) {
+  undoDefault(progId, backupName);
+  if (!record.icon.empty()) {
+    std::u16string icon = progId + u"\\DefaultIcon";
+    undoDefault(icon, backupName);
+    deleteClassKeyIfEmpty(icon);
+  }
+  std::u16string shell = progId + u"\\shell";
+  std::u16string verbKey = shell + u"\\" + verb;
+  undoDefault(shell, backupName);
+  undoDefault(verbKey + u"\\command", backupName);
+  deleteClassKeyIfEmpty(verbKey + u"\\command");
+  undoDefault(verbKey, backupName);
+  deleteClassKeyIfEmpty(verbKey);
+  deleteClassKeyIfEmpty(shell);
+  deleteClassKeyIfEmpty(progId);
+
+  // The "Open with" entry names the product's own ProgId; it goes with that ProgId.
+  if (!classKeyExists(progId)) {
     std::u16string openWith = extension + u"\\OpenWithProgids";
     RegKey key;
     if (openClassKey(key, openWith)) key.deleteValue(progId);
     key.close();
     deleteClassKeyIfEmpty(openWith);
   }
-
-  restoreDefault(progId, backupName);
-  if (!record.icon.empty()) {
-    std::u16string icon = progId + u"\\DefaultIcon";
-    if (!restoreOrClearDefault(icon, backupName)) deleteClassKeyIfEmpty(icon);
-  }
-  std::u16string shell = progId + u"\\shell";
-  std::u16string verbKey = shell + u"\\" + verb;
-  bool restored = restoreOrClearDefault(shell, backupName);
-  restored = restoreOrClearDefault(verbKey + u"\\command", backupName) || restored;
-  if (!restored) deleteTree(HKEY_CLASSES_ROOT, verbKey, 0, 0);
-  deleteClassKeyIfEmpty(shell);
-
-  if (!hasSubkeys(progId)) deleteTree(HKEY_CLASSES_ROOT, progId, 0, 0);
-  if (!extensionRestored) deleteTree(HKEY_CLASSES_ROOT, extension, 0, 0);
+  deleteClassKeyIfEmpty(extension);
 }
 
 bool isNtFamily() { return OperatingSystemInfo::get().platformId == VER_PLATFORM_WIN32_NT; }

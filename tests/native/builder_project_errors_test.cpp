@@ -118,8 +118,8 @@ TEST(BuilderProjectErrors, NameFileLineColumnAndKey) {
        "it matches nothing"},
       {product + "[[deletions]]\npath = \"old.dll\"\ncondition = \"size-at-least\"\nvalue = \"1.2\"\n",
        "project.toml:6:9: deletions[0].value: a size condition compares with a number of bytes"},
-      {product + "[[associations]]\nextension = \"txt\"\nlanguage = \"Klingon\"\n",
-       "project.toml:5:12: associations[0].language: \"Klingon\" is not one of the project's languages"},
+      {product + "[[associations]]\nextension = \"txt\"\nverbs = \"open\"\ncommand = \"x\"\nlanguage = \"Klingon\"\n",
+       "project.toml:7:12: associations[0].language: \"Klingon\" is not one of the project's languages"},
       {product + "[[registration-values]]\nname = \"Size\"\nkind = \"number\"\nvalue = \"12\"\n",
        "project.toml:6:9: registration-values[0].value: a number value needs an integer 0 to 4294967295"},
       {product + "[[shortcuts]]\ntarget = \"%InstallDir%\\\\app.exe\"\n",
@@ -136,6 +136,56 @@ TEST(BuilderProjectErrors, NameFileLineColumnAndKey) {
       EXPECT_EQ(error, c.error) << c.project;
     }
   }
+}
+
+// A malformed registry entry or association would only fail on a user's machine: the builder
+// names the line and column of the entry in the project file.
+TEST(BuilderProjectErrors, RegistryEntriesAndAssociationsAreCheckedWhereTheyStand) {
+  ScratchFolder folder;
+  const std::string product = "[product]\nname = \"App\"\n";
+  const std::string association = product + "[[associations]]\nextension = \"txt\"\n";
+  struct Case {
+    std::string project;
+    std::string error;
+  };
+  const Case cases[] = {
+      {product + "[install]\nregistry-entries = '''\nHKCU\\Software\\A\nHKCU\\Software\\A,N,3,abc,1\n'''\n",
+       "project.toml:6:21: install.registry-entries: entry \"HKCU\\Software\\A,N,3,abc,1\": binary data needs "
+       "pairs of hexadecimal digits, not \"abc\""},
+      {product + "[install]\nregistry-entries = 'HKCU\\Software\\A,N,1,x'\n",
+       "project.toml:4:21: install.registry-entries: entry \"HKCU\\Software\\A,N,1,x\": an entry has 1 field "
+       "(a key) or 5 fields (key, value name, type, data, operation), not 4"},
+      {product + "[install]\nregistry-entries = '''HKCU\\Software\\A,N,1,x,9'''\n",
+       "project.toml:4:45: install.registry-entries: entry \"HKCU\\Software\\A,N,1,x,9\": unknown operation "
+       "\"9\"; expected 1 or 3 (write), 6 (write when missing), 4 or 5 (delete)"},
+      {association + "verbs = \"open\"\ncommand = \"x\"\nprog-id = \"!\"\n",
+       "project.toml:7:11: associations[0].prog-id: \"!\" is not a ProgId; \"!Name\" uses the extension's own "
+       "ProgId or else Name"},
+      {product + "[[associations]]\nextension = \"t\\\\x\"\n",
+       "project.toml:4:13: associations[0].extension: \"t\\x\" is not a file extension such as \".txt\""},
+      {association + "command = \"x\"\n",
+       "project.toml:3:1: associations[0].verbs: an association needs at least one verb, such as \"open\""},
+      {association + "verbs = [\"open\", \"a,b\"]\ncommand = \"x\"\n",
+       "project.toml:5:9: associations[0].verbs: \"a,b\" is not a verb name such as \"open\""},
+      {association + "verbs = \"open\"\n", "project.toml:3:1: associations[0].command: needs the command line of its verbs"},
+      {product + "[[shortcuts]]\ntarget = \"a.exe\"\ndesktop = true\napp-id = \"Has Blank\"\n",
+       "project.toml:6:10: shortcuts[0].app-id: an application id has 1 to 128 characters and no blanks, such as "
+       "\"Company.Product\""},
+      {product + "[[shortcuts]]\ntarget = \"a.exe\"\ndesktop = true\napp-id = \"Co.App\"\n",
+       "project.toml:6:10: shortcuts[0].app-id: a shortcut with an application id needs a caption"},
+      {product + "[[shortcuts]]\ntarget = \"a.exe\"\ncaption = \"A\"\ndesktop = true\napp-id = \"Co.App\"\n"
+                 "[[shortcuts]]\ntarget = \"a.exe\"\ncaption = \"A\"\nstartup = true\napp-id = \"Co.Other\"\n",
+       "project.toml:12:10: shortcuts[1].app-id: another shortcut with this caption has a different application id"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errorOf(c.project, folder), c.error) << c.project;
+
+  // Good lines and ids load, and the ids travel by caption.
+  Result<ProjectDefinition> fine = parseProjectText(
+      product + "[install]\nregistry-entries = '''\n\\HKAU\\Software\\A,N,4,7,3\n'''\n"
+                "[[shortcuts]]\ntarget = \"a.exe\"\ncaption = \"Tools\\\\Ä\"\nstart-menu = true\napp-id = \"Co.App\"\n",
+      "project.toml", folder.path(), kEnvironment);
+  ASSERT_TRUE(fine) << fine.reason();
+  EXPECT_EQ(fine->project.extra.shortcutAppIds, u"Tools\\\u00c4\tCo.App\r\n");
 }
 
 TEST(BuilderProjectErrors, MissingProjectFileNamesItsPath) {
