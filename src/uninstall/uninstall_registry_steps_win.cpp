@@ -37,12 +37,13 @@ void removeProductKeys(UninstallRun& run, RegKey& registration) {
 
 void removeMergedRegistryEntries(const UninstallRun& run) {
   REGSAM view = run.productKeyView();
-  for (const RegistryMergeRemoval& removal : readRegistryMergeRemovals(run.data.registryMergeText)) {
-    if (removal.isValue) {
-      deleteValuePath(removal.keyPath + u"\\" + removal.valueName, view);
-    } else {
-      deletePath(removal.keyPath, kRegDeleteOnlyIfEmpty, view);
-    }
+  std::vector<RegistryMergeRemoval> removals = readRegistryMergeRemovals(run.data.registryMergeText);
+  // Values first: a key listed before its own values is empty only once they are gone.
+  for (const RegistryMergeRemoval& removal : removals) {
+    if (removal.isValue) deleteValuePath(removal.keyPath + u"\\" + removal.valueName, view);
+  }
+  for (const RegistryMergeRemoval& removal : removals) {
+    if (!removal.isValue) deletePath(removal.keyPath, kRegDeleteOnlyIfEmpty, view);
   }
 }
 

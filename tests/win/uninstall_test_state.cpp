@@ -114,6 +114,12 @@ std::u16string parentOf(const std::u16string& path) { return path.substr(0, path
 
 }  // namespace
 
+std::set<std::string> captureRegistryTree(HKEY root, const std::u16string& subPath, const std::string& name) {
+  std::set<std::string> lines;
+  captureKey(root, subPath, name, lines);
+  return lines;
+}
+
 MachineState captureMachineState() {
   MachineState state;
   captureKey(HKEY_LOCAL_MACHINE, u"Software", "HKLM\\Software", state.lines);

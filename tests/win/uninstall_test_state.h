@@ -20,6 +20,9 @@ struct MachineState {
 
 MachineState captureMachineState();
 
+// The lines of one registry key and everything below it, named from `name` on.
+std::set<std::string> captureRegistryTree(HKEY root, const std::u16string& subPath, const std::string& name);
+
 // Lines only in `before` ("- ...") or only in `after` ("+ ..."), leaving out those that
 // `ignored` picks (activity of other tests running beside this one).
 std::vector<std::string> stateDifferences(const MachineState& before, const MachineState& after,
