@@ -128,7 +128,7 @@ class ShortcutInstall : public ::testing::Test {
   std::u16string desktopFolder_;
 };
 
-TEST_F(ShortcutInstall, EveryKindLandsWithItsTargetAndTheUninstallRemovesThemAll) {
+TEST_F(ShortcutInstall, EveryKindLandsWithItsTargetAndTheUninstallLeavesTheMachineAsItWas) {
   MachineState before = captureMachineState();
 
   InstallProject p = project();
@@ -158,6 +158,21 @@ TEST_F(ShortcutInstall, EveryKindLandsWithItsTargetAndTheUninstallRemovesThemAll
   started.startup = 1;
   p.shortcuts = {retargeted, started};
   p.extra.shortcutAppIds = startupCaption + u"\tTessaron.Test.App\r\n";
+  // The registry data and a file type of its own, so that the comparison covers them too.
+  const std::u16string key = u"Software\\Tessaron Machine " + product_;
+  p.productRegistry = key.substr(9) + u"\\Product";
+  p.extra.registryEntriesText = u"HKCU\\" + key + u"\r\nHKCU\\" + key + u",Text,1,%InstallDir%,3\r\n\\HKAU\\" + key +
+                                u"\r\n\\HKAU\\" + key + u",Everyone,4,1,3\r\nHKLM\\" + key + u"\r\nHKLM\\" + key +
+                                u",Machine,3,0102,3\r\n";
+  FileAssociation association;
+  association.extension = "tsrshortcut";
+  association.progId = "Tessaron.ShortcutTest";
+  association.description = "Tessaron test file";
+  association.verbs = "open";
+  association.verbLabel = "Open";
+  association.command = "\"%InstallDir%\\app.exe\" \"%1\"";
+  association.icon = "app.exe,0";
+  p.fileAssociations = {association};
   install(p, {app, testFile("work\\w.txt", "w"), testFile("doc.txt", "doc")});
 
   const std::u16string caption = u"N\u00e4m\u00e9 \u6587\u4ef6.LNK";
@@ -202,6 +217,14 @@ TEST_F(ShortcutInstall, EveryKindLandsWithItsTargetAndTheUninstallRemovesThemAll
     }
   }
   EXPECT_FALSE(pathExists(retargetedLink + u".LNK"));
+  {
+    wchar_t text[MAX_PATH] = {};
+    LONG size = sizeof text;
+    EXPECT_EQ(RegQueryValueW(HKEY_CLASSES_ROOT, L".tsrshortcut", text, &size), ERROR_SUCCESS);
+    EXPECT_EQ(fromWide(text), u"Tessaron.ShortcutTest");
+    DWORD type = 0;
+    EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, wide(key), L"Text", RRF_RT_REG_SZ, &type, nullptr, nullptr), ERROR_SUCCESS);
+  }
 
   // The product's desktop folder shows its icon through Desktop.ini.
   std::u16string folder = desktop() + u"\\" + desktopFolder_;
