@@ -108,7 +108,8 @@ int64_t decimalFieldValue(std::u16string_view text) {
   if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
   uint64_t value = 0;
   for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) value = value * 10 + (text[i] - u'0');
-  return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  // Wrapping in unsigned arithmetic: an overlong number gives its low bits, never overflow.
+  return static_cast<int64_t>(negative ? ~value + 1 : value);
 }
 
 RegistryEntry parseRegistryEntry(std::u16string_view line) {
