@@ -173,7 +173,9 @@ class ShortcutPass {
     if (plan.startup) {
       makeLink(plan, joinPath(startup_, plan.caption), u"Startup Shortcut(%s) >>> %s\r\n", plan.caption, hasFolder(plan));
     }
-    if (!plan.folder.empty()) makeLink(plan, joinPath(plan.folder, plan.caption), u"Shortcut(%s) >>> %s\r\n", plan.caption, hasFolder(plan));
+    if (!plan.folder.empty()) {
+      makeLink(plan, joinPath(plan.folder, plan.caption), u"Shortcut(%s) >>> %s\r\n", plan.caption, hasFolder(plan));
+    }
   }
 
  private:
@@ -243,7 +245,8 @@ class ShortcutPass {
     UninstallItems& items = runUninstallData().items;
     std::u16string desktopIni = joinPath(productDesktop_, kDesktopIniName);
     items.recordItemWide(desktopIni, UninstallItemKind::File);
-    if (!existed) items.recordItemWide(productDesktop_, UninstallItemKind::Folder);
+    // The product's own folder (a reinstallation finds it there already); it goes once empty.
+    items.recordItemWide(productDesktop_, UninstallItemKind::Folder);
     const Bytes& icon = project().extra.desktopFolderIcon;
     if (icon.empty()) return;
     std::u16string iconPath = joinPath(currentRun().uninstallDir, kDesktopIconName);
