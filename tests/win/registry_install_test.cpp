@@ -330,6 +330,28 @@ TEST_F(RegistryInstall, AnotherProgramsFileTypeIsExactlyAsBeforeAfterUninstall) 
     for (const std::string& line : after) EXPECT_TRUE(before.count(line)) << "+ " << line;
     EXPECT_TRUE(waitUntil([&] { return !pathExists(installDir_); }, 20s));
   }
+
+  // A third program takes the type over after the installation: the uninstallation leaves
+  // its choice alone and drops only the product's backup value.
+  InstallProject p = project();
+  FileAssociation association;
+  association.extension = ".txt";
+  association.progId = "Tessaron.Text";
+  association.verbs = "open";
+  association.command = "\"%InstallDir%\\app.exe\" \"%1\"";
+  p.fileAssociations = {association};
+  install(p);
+  ASSERT_EQ(classText(u".txt", u""), u"Tessaron.Text");
+  {
+    RegKey extension;
+    extension.open(HKEY_CLASSES_ROOT, std::u16string(u".txt"), kRegOpenOnly, kRegAccessReadWrite);
+    extension.writeWideText(u"", u"ThirdParty.txt");
+  }
+  EXPECT_EQ(uninstall().standardError, "");
+  EXPECT_EQ(classText(u".txt", u""), u"ThirdParty.txt");
+  EXPECT_EQ(classText(u".txt", backup), u"<no value>");
+  EXPECT_EQ(classText(u"TessaronOther.txt\\shell\\open\\command", u""), u"C:\\Other\\other.exe \"%1\"");
+  EXPECT_EQ(classText(u"Tessaron.Text", u""), u"<no key>");
 }
 
 }  // namespace
