@@ -22,6 +22,7 @@
 #include "platform/os_info_win.h"
 #include "platform/win_text_win.h"
 #include "run/localized_message.h"
+#include "run/progress_positions.h"
 #include "run/progress_report.h"
 #include "run/session.h"
 #include "run/setup_archive_win.h"
@@ -36,7 +37,6 @@ constexpr int kMessageUninstallerCaption = 33;
 constexpr int kMessageDefaultCaption = 38;
 constexpr int kMessageRegistryEntries = 78;
 constexpr int kMessageLogCaption = 86;
-constexpr int kPercentAfterShortcuts = 97;
 constexpr uint32_t kFlags2NoShortcutsOnRemovable = 0x800;
 constexpr char16_t kUninstallerIconName[] = u"uninstall.ico";
 constexpr char16_t kInstallLogName[] = u"Install.log";
@@ -280,7 +280,7 @@ void createShortcuts() {
   createRootShortcut();
   pinToTaskbar();
   statusMessage(kMessageRegistryEntries);
-  progress(kPercentAfterShortcuts);
+  progress(kProgressAfterShortcuts);
 }
 
 }  // namespace tessaron
