@@ -38,9 +38,9 @@ ProtectedFolders systemFolders() {
 
 ProtectedFolders walkProtectedFolders() {
   ProtectedFolders folders = systemFolders();
-  for (std::u16string folder : {smProgramsDir(), smProgramsAllDir(), startMenuDir(), startMenuAllDir(), desktopDir(),
-                                desktopAllDir(), startupDir(), startupAllDir(), appDataDir(), appDataAllDir(), documentDir(), documentAllDir(),
-                                fontDir(), tempDir()}) {
+  for (std::u16string folder : {smProgramsDir(), smProgramsAllDir(), startMenuDir(), startMenuAllDir(), startupDir(),
+                                startupAllDir(), desktopDir(), desktopAllDir(), appDataDir(), appDataAllDir(),
+                                documentDir(), documentAllDir(), fontDir(), tempDir()}) {
     folders.folders.push_back(std::move(folder));
   }
   return folders;
