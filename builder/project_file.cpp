@@ -1,10 +1,12 @@
 #include "project_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <system_error>
 
+#include "format/firewall_lines.h"
 #include "option_names.h"
 #include "platform/os_description.h"
 #include "project_reading.h"
@@ -154,6 +156,29 @@ std::u16string registryText(const std::vector<uint8_t>& bytes) {
   return wideText(withCrLf(utf8));
 }
 
+// The installer stops with a corrupt-installer code on a firewall line without its four
+// fields, so such a line is refused here, at its own line of the project file.
+void checkFirewallExceptions(TableReader& table, std::string_view key, std::string_view utf8,
+                             const std::u16string& stored) {
+  std::optional<MalformedFirewallLine> bad = findMalformedFirewallLine(stored);
+  if (!bad) return;
+  const toml::node* node = table.node(key);
+  SourceLocation at = table.location(key);
+  // A multi-line text drops the line break right after its opening quotes; then its first
+  // line is the one below the key.
+  if (node) {
+    const toml::source_region& region = node->source();
+    auto breaks = static_cast<toml::source_index>(std::count(utf8.begin(), utf8.end(), '\n'));
+    if (region.end.line - region.begin.line == breaks + 1) ++at.line;
+  }
+  at.line += static_cast<int>(bad->lineNumber) - 1;
+  at.column = 1;
+  throw ProjectFileError(at, table.keyPath(key),
+                         "firewall exception line " + std::to_string(bad->lineNumber) + " has " +
+                             std::to_string(bad->fieldCount) +
+                             " fields; expected 4 separated by \";\" (target;name;protocols;kept)");
+}
+
 }  // namespace
 
 void readInstallSection(ProjectReading& reading, TableReader& table, ProjectDefinition& definition) {
@@ -204,7 +229,10 @@ void readInstallSection(ProjectReading& reading, TableReader& table, ProjectDefi
     checkRegistryEntries(table, "registry-entries", *v);
     extra.registryEntriesText = wideText(withCrLf(*v));
   }
-  if (auto v = table.text("firewall-exceptions")) extra.firewallText = wideText(withCrLf(*v));
+  if (auto v = table.text("firewall-exceptions")) {
+    extra.firewallText = wideText(withCrLf(*v));
+    checkFirewallExceptions(table, "firewall-exceptions", *v, extra.firewallText);
+  }
   if (auto v = table.text("root-shortcut-command")) extra.rootShortcutCommand = wideText(*v);
   if (auto v = table.text("root-shortcut-name")) extra.rootShortcutName = wideText(*v);
   if (auto v = table.text("taskbar-pin-command")) extra.taskbarPinCommand = wideText(*v);

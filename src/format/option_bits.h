@@ -64,6 +64,7 @@ constexpr uint32_t kFlags2BareEngineImage = 0x20;   // uninstaller = image witho
 constexpr uint32_t kFlags2PostBatchLabel = 0x80;
 constexpr uint32_t kFlags2ModernWindowsOnly = 0x400;
 constexpr uint32_t kFlags2Enciphered = 0x1000;      // Blowfish instead of scrambling
+constexpr uint32_t kFlags2NoFirewallWhenPortable = 0x80000;
 constexpr uint32_t kFlags2NoShellLaunch = 0x100000;
 constexpr uint32_t kFlags2UninstallerInInstallFolderShortcut = 0x200000;
 

@@ -111,6 +111,12 @@ TEST(BuilderProjectErrors, NameFileLineColumnAndKey) {
        "project.toml:3:12: product.password: is longer than the 64 characters the password field accepts"},
       {product + "[install]\nuninstaller-icon = \"app.exe\"\n[options]\ncreate-uninstaller = false\n",
        "project.toml:4:20: install.uninstaller-icon: needs options.create-uninstaller = true"},
+      {product + "[install]\nfirewall-exceptions = \"\"\"\n8080;Web;1;0\n\nserver.exe;Server;0\n\"\"\"\n",
+       "project.toml:7:1: install.firewall-exceptions: firewall exception line 3 has 3 fields; expected 4 "
+       "separated by \";\" (target;name;protocols;kept)"},
+      {product + "[install]\nfirewall-exceptions = \"80;Web;1;0;x\"\n",
+       "project.toml:4:1: install.firewall-exceptions: firewall exception line 1 has 5 fields; expected 4 "
+       "separated by \";\" (target;name;protocols;kept)"},
       {product + "[build]\ncipher-key = \"0123\"\n",
        "project.toml:4:14: build.cipher-key: expected 16 hexadecimal digits (an 8-byte key)"},
       {product + "[[auto-close]]\nprogram = \"App\"\n",
