@@ -114,37 +114,46 @@ bool setShutdownPrivilege(bool enable) {
 }  // namespace
 
 bool RestorePoint::open(const std::u16string& description, std::u16string& message) {
-  if (!setComSecurity(message)) {
-    message = u"Failed to initialize COM security: " + message;
+  try {
+    if (!setComSecurity(message)) {
+      message = u"Failed to initialize COM security: " + message;
+      return false;
+    }
+    SetRestorePointFn entry = restorePointEntry(message);
+    if (!entry) return false;
+    RestorePointInfo info = {};
+    info.eventType = kBeginSystemChange;
+    info.restorePointType = kApplicationInstall;
+    std::u16string text = restorePointDescriptionText(description);
+    std::copy(text.begin(), text.end(), reinterpret_cast<char16_t*>(info.description));
+    RestoreManagerStatus status = {};
+    if (entry(&info, &status)) {
+      state_.opened(status.sequenceNumber);
+      return true;
+    }
+    message = restorePointFailureText(status.status, systemErrorText(status.status));
+    return false;
+  } catch (...) {
+    message = kRestorePointCrashedText;
     return false;
   }
-  SetRestorePointFn entry = restorePointEntry(message);
-  if (!entry) return false;
-  RestorePointInfo info = {};
-  info.eventType = kBeginSystemChange;
-  info.restorePointType = kApplicationInstall;
-  std::u16string text = restorePointDescriptionText(description);
-  std::copy(text.begin(), text.end(), reinterpret_cast<char16_t*>(info.description));
-  RestoreManagerStatus status = {};
-  if (entry(&info, &status)) {
-    sequenceNumber_ = status.sequenceNumber;
-    return true;
-  }
-  message = restorePointFailureText(status.status, systemErrorText(status.status));
-  return false;
 }
 
 bool RestorePoint::commit() {
-  if (sequenceNumber_ == 0) return false;
   std::u16string ignored;
-  SetRestorePointFn entry = restorePointEntry(ignored);
-  RestorePointInfo info = {};
-  info.eventType = kEndSystemChange;
-  info.restorePointType = kApplicationInstall;
-  info.sequenceNumber = sequenceNumber_;
-  sequenceNumber_ = 0;
-  RestoreManagerStatus status = {};
-  return entry && entry(&info, &status);
+  SetRestorePointFn entry = state_.isOpen() ? restorePointEntry(ignored) : nullptr;
+  std::function<bool(int64_t)> endChange;
+  if (entry) {
+    endChange = [entry](int64_t sequenceNumber) {
+      RestorePointInfo info = {};
+      info.eventType = kEndSystemChange;
+      info.restorePointType = kApplicationInstall;
+      info.sequenceNumber = sequenceNumber;
+      RestoreManagerStatus status = {};
+      return entry(&info, &status) != FALSE;
+    };
+  }
+  return state_.commit(endChange);
 }
 
 RestorePoint& runRestorePoint() {
@@ -152,17 +161,18 @@ RestorePoint& runRestorePoint() {
   return point;
 }
 
-bool restartWindows(RestartKind kind, bool force, uint32_t reason) {
-  if (kind == RestartKind::Suspend || kind == RestartKind::Hibernate) {
+bool restartWindows(RestartKind kind, unsigned force, uint32_t reason) {
+  if (std::optional<SuspendArguments> suspend = suspendArguments(kind, force)) {
     HMODULE powrprof = LoadLibraryW(L"powrprof.dll");
     using SuspendFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
-    auto suspend = powrprof ? reinterpret_cast<SuspendFn>(reinterpret_cast<void*>(GetProcAddress(powrprof, "SetSuspendState")))
-                            : nullptr;
-    return suspend && suspend(kind == RestartKind::Hibernate, force, FALSE);
+    auto setSuspendState = powrprof ? reinterpret_cast<SuspendFn>(
+                                          reinterpret_cast<void*>(GetProcAddress(powrprof, "SetSuspendState")))
+                                    : nullptr;
+    return setSuspendState && setSuspendState(suspend->hibernate, suspend->force, suspend->wakeEventsDisabled);
   }
   OSVERSIONINFOW version = {sizeof version};
   GetVersionExW(&version);
-  std::optional<uint32_t> flags = exitWindowsFlags(kind, force, version.dwMajorVersion);
+  std::optional<uint32_t> flags = exitWindowsFlags(kind, (force & 1) != 0, version.dwMajorVersion);
   if (!flags) return false;
   setShutdownPrivilege(true);
   bool ok = ExitWindowsEx(*flags, reason) != FALSE;

@@ -14,6 +14,23 @@ std::u16string restorePointFailureText(uint32_t status, std::u16string_view syst
   return formatText(u"Failed, code %u: %s", {status, systemText});
 }
 
+bool RestorePointState::commit(const std::function<bool(int64_t)>& endChange) {
+  if (sequenceNumber_ == 0) return false;
+  const int64_t sequenceNumber = sequenceNumber_;
+  sequenceNumber_ = 0;
+  if (!endChange) return false;
+  try {
+    return endChange(sequenceNumber);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::optional<SuspendArguments> suspendArguments(RestartKind kind, unsigned force) {
+  if (kind != RestartKind::Suspend && kind != RestartKind::Hibernate) return std::nullopt;
+  return SuspendArguments{kind == RestartKind::Hibernate, (force & 1) != 0, (force & 2) != 0};
+}
+
 std::optional<uint32_t> exitWindowsFlags(RestartKind kind, bool force, unsigned ntMajor) {
   constexpr uint32_t kForce = 4, kForceIfHung = 16;
   uint32_t flags = force ? kForce : kForceIfHung;

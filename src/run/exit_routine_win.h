@@ -1,6 +1,7 @@
 // The one way a run ends. Each subsystem that holds something open at the end of a run
 // (windows, the temporary log, the notification worker, the installer's own firewall
-// exception) registers its step here; exitRun performs them in their fixed order.
+// exception, an open restore point) registers its step here; exitRun performs them in
+// their fixed order.
 #pragma once
 
 namespace tessaron {
@@ -11,6 +12,9 @@ enum class ExitStep {
   DeleteTemporaryLog,
   StopNotificationWorker,
   RemoveOwnFirewallException,
+  // A restore point still open after a cancel or a fatal error is closed, so System Restore
+  // is not left waiting for the end of a change that will never come.
+  CommitRestorePoint,
   kCount
 };
 
