@@ -9,7 +9,7 @@
 #include "core/fatal.h"
 #include "core/path_text.h"
 #include "engine/install_sequence_win.h"
-#include "net/event_notifications.h"
+#include "net/event_notifications_win.h"
 #include "platform/dll_search_win.h"
 #include "platform/file_byte_source_win.h"
 #include "platform/registry_report_win.h"
@@ -81,7 +81,9 @@ UninstallWindows uninstallWindows() {
   if (switches.uninstallProductName.empty()) showUsageAndExit(u"Product name required");
   UninstallOutcome outcome = runUninstall(switches.uninstallProductName, uninstallWindows());
   if (outcome.removed) {
-    if (!outcome.notifyUrl.empty()) sendNotification(NotificationEvent::Uninstall, outcome.notifyUrl);
+    setNotificationVersion(outcome.displayVersion);
+    useStoredSessionNumber(outcome.session);
+    sendNotification(NotificationEvent::Uninstall, outcome.notifyUrl);
     writeSelfDeleteScript(outcome.installLocation, outcome.uninstallSubdir);
   }
   exitRun(0);

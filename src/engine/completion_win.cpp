@@ -22,7 +22,7 @@
 #include "format/option_bits.h"
 #include "log/install_log_win.h"
 #include "log/log_format.h"
-#include "net/event_notifications.h"
+#include "net/event_notifications_win.h"
 #include "platform/file_system_win.h"
 #include "platform/os_info_win.h"
 #include "platform/restore_point_win.h"

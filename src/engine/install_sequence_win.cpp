@@ -10,6 +10,7 @@
 #include "engine/conditional_deletions_win.h"
 #include "engine/file_associations_win.h"
 #include "engine/file_phase_win.h"
+#include "engine/firewall_step_win.h"
 #include "engine/install_run.h"
 #include "engine/installation_folders_win.h"
 #include "engine/installer_pages.h"
@@ -19,7 +20,7 @@
 #include "engine/shortcuts_win.h"
 #include "format/option_bits.h"
 #include "log/install_log_win.h"
-#include "net/event_notifications.h"
+#include "net/event_notifications_win.h"
 #include "platform/os_info_win.h"
 #include "platform/restore_point_win.h"
 #include "engine/run_rules.h"
@@ -182,6 +183,7 @@ void createRestorePoint() {
   installLog().LogText("Creating restore point...");
   std::u16string reason;
   if (runRestorePoint().open(restorePointDescription(project().displayName, project().displayVersion), reason)) {
+    registerExitStep(ExitStep::CommitRestorePoint, [] { runRestorePoint().commit(); });
     installLog().LogText("OK\r\n");
   } else {
     installLog().LogWidePieces({u"FAILED\r\n", reason, u"\r\n"});
@@ -217,9 +219,11 @@ void cancelInstallation() {
 }
 
 void runInstaller(const InstallerWindows& windows) {
+  checkFirewallLines();
   fillRunNames();
   if (windows.showBackground) windows.showBackground(project(), switches());
   switchOffRedirectionFor64BitProduct();
+  setNotificationVersion(project().displayVersion);
   sendNotification(NotificationEvent::Start, project().notification.startUrl);
   showWizardPhase(windows);
 
@@ -242,7 +246,7 @@ void runInstaller(const InstallerWindows& windows) {
   writeRegistryEntries();
   mergeRegistryFile();
   installAssociations();
-  // Firewall exceptions take their place here once the engine has them.
+  installFirewallExceptions();
   finishInstallation();
   exitRun(1);
 }

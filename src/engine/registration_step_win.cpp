@@ -8,6 +8,7 @@
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
 #include "log/install_log_win.h"
+#include "net/event_notifications_win.h"
 #include "platform/win_text_win.h"
 #include "run/setup_archive_win.h"
 #include "uninstall/product_registration_win.h"
@@ -52,6 +53,7 @@ void registerProduct(const std::u16string& uninstallerPath) {
   in.addToPathSubfolder = p.addToPathSubfolder;
   in.shortcutMode = p.shortcutMode;
   in.notifyUrl = utf16ToAnsi(p.notification.notifyUrl);
+  in.session = notificationSessionNumber();
   in.supportOffer = p.supportOffer;
   in.desktopFolder = p.desktopFolder;
   in.installedBytes = run.estimatedSize;

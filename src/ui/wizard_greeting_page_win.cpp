@@ -2,6 +2,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "net/event_notifications_win.h"
 #include "platform/win_text_win.h"
 #include "run/localized_message.h"
 #include "ui/wizard_ids.h"
@@ -34,6 +35,7 @@ class GreetingPage : public WizardDialog {
       return false;
     }
     ShellExecuteW(window(), L"open", wide(linkAddress_), nullptr, nullptr, SW_SHOWNORMAL);
+    sendNotification(NotificationEvent::Link, linkAddress_);
     return true;
   }
 

@@ -295,6 +295,8 @@ UninstallOutcome runUninstall(const std::u16string& productName, const Uninstall
   outcome.installLocation = run.settings.installLocation;
   outcome.uninstallSubdir = run.settings.uninstallSubdir;
   outcome.notifyUrl = run.settings.notifyUrl;
+  outcome.displayVersion = run.settings.displayVersion;
+  outcome.session = run.settings.session;
   return outcome;
 }
 

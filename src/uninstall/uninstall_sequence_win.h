@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,10 +26,12 @@ struct UninstallWindows {
 struct UninstallOutcome {
   bool removed = false;  // nothing was left behind: the registration is gone
   // What the caller needs after a complete removal: the folders the self-delete script
-  // empties, and the address notified.
+  // empties, and the address notified with the version and session number it carries.
   std::u16string installLocation;
   std::u16string uninstallSubdir;
   std::u16string notifyUrl;
+  std::u16string displayVersion;
+  uint64_t session = 0;
 };
 
 // Removes the product registered under `productName`. A refusal at the start leaves the

@@ -69,6 +69,7 @@ inline constexpr char16_t kAddToPathSubfolderValue[] = u"AddToPathSubfolder";
 inline constexpr char16_t kProductFontsValue[] = u"ProductFonts";
 inline constexpr char16_t kShortcutModeValue[] = u"ShortcutMode";
 inline constexpr char16_t kNotifyUrlValue[] = u"NotifyURL";
+inline constexpr char16_t kSessionValue[] = u"Session";
 inline constexpr char16_t kSupportOfferValue[] = u"SupportOffer";
 inline constexpr char16_t kDesktopFolderValue[] = u"DesktopFolder";
 inline constexpr char16_t kSharedPathValue[] = u"SharedPath";
@@ -120,6 +121,7 @@ struct UninstallSettings {
   std::string productFonts;         // "title" "file" pairs
   uint32_t shortcutMode = 0;        // 1: the all-users folders
   std::u16string notifyUrl;
+  uint64_t session = 0;  // the installation's notification session number; 0 when none
   std::u16string supportOffer;
   std::u16string desktopFolder;     // relative to the desktop
   std::u16string sharedPath;

@@ -57,6 +57,7 @@ UninstallSettings readUninstallSettings(const RegKey& registration, const std::u
   s.productFonts = registration.readText(kProductFontsValue, "");
   s.shortcutMode = static_cast<uint32_t>(registration.readInt(kShortcutModeValue, 0));
   s.notifyUrl = ansiToUtf16(registration.readText(kNotifyUrlValue, ""));
+  s.session = static_cast<uint64_t>(registration.readInt64(kSessionValue, 0));
   s.supportOffer = ansiToUtf16(registration.readText(kSupportOfferValue, ""));
   s.desktopFolder = registration.readWideText(kDesktopFolderValue, u"");
   s.sharedPath = registration.readWideText(kSharedPathValue, u"");
