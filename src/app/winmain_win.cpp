@@ -82,7 +82,8 @@ UninstallWindows uninstallWindows() {
   UninstallOutcome outcome = runUninstall(switches.uninstallProductName, uninstallWindows());
   if (outcome.removed) {
     if (!outcome.notifyUrl.empty()) sendNotification(NotificationEvent::Uninstall, outcome.notifyUrl);
-    writeSelfDeleteScript(outcome.installLocation, outcome.uninstallSubdir);
+    writeSelfDeleteScript(SelfDeleteRequest{outcome.registeredUninstaller, outcome.installLocation,
+                                            outcome.uninstallSubdir, outcome.createdParentFolders});
   }
   exitRun(0);
 }

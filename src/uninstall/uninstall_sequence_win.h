@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "uninstall/uninstall_settings.h"
 
@@ -29,6 +30,11 @@ struct UninstallOutcome {
   std::u16string installLocation;
   std::u16string uninstallSubdir;
   std::u16string notifyUrl;
+  // The uninstaller the registration names (empty when it names none in the uninstall
+  // folder): the only file the self-delete script deletes.
+  std::u16string registeredUninstaller;
+  // Folders above the installation folder that the installation created, deepest first.
+  std::vector<std::u16string> createdParentFolders;
 };
 
 // Removes the product registered under `productName`. A refusal at the start leaves the
