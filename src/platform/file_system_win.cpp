@@ -115,6 +115,11 @@ std::u16string resolvedFolderPath(const std::u16string& path) {
   return resolved;
 }
 
+std::u16string shortPathName(const std::u16string& path) {
+  if (isBlank(path)) return {};
+  return filledPath([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(wide(path), buffer, size); });
+}
+
 std::u16string temporaryFolder() {
   wchar_t buffer[MAX_PATH + 1];
   DWORD length = GetTempPathW(MAX_PATH + 1, buffer);

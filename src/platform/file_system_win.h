@@ -32,6 +32,9 @@ bool ensureFolder(const std::u16string& path, std::vector<std::u16string>& creat
 // earlier steps made it.
 std::u16string resolvedFolderPath(const std::u16string& path);
 
+// The short 8.3 form of an existing path; empty when the system has none for it.
+std::u16string shortPathName(const std::u16string& path);
+
 // The user's temporary folder, with its closing backslash.
 std::u16string temporaryFolder();
 

@@ -76,6 +76,22 @@ std::u16string batchBareText(std::u16string_view text) {
   return escaped;
 }
 
+namespace {
+
+bool isAscii(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string batchPathText(std::u16string_view path, std::u16string_view shortForm) {
+  if (isAscii(path) || shortForm.empty() || !isAscii(shortForm)) return std::u16string(path);
+  return std::u16string(shortForm);
+}
+
 std::u16string batchVariableLines(const std::vector<BatchVariable>& variables) {
   std::u16string lines;
   for (std::u16string_view name : kQuotedBatchVariables) {

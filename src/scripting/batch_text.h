@@ -50,6 +50,12 @@ std::u16string batchQuotedText(std::u16string_view text);
 // "^", "&", "|", "<", ">", "(", ")" taken literally through a caret in front of it.
 std::u16string batchBareText(std::u16string_view text);
 
+// The form of a path for batch text: cmd.exe reads a batch file in the console's code page,
+// which cannot hold every letter (Wine's reads the OEM code page whatever the code-page
+// line says), so a path with letters outside ASCII goes in as its short 8.3 form when it
+// has one made only of ASCII (`shortForm`, empty when there is none); otherwise as it is.
+std::u16string batchPathText(std::u16string_view path, std::u16string_view shortForm);
+
 // The SET lines for `variables`, in the fixed order above; a name missing from the list
 // gets an empty value. Each value is escaped for its form of line (batchQuotedText,
 // batchBareText), so that %InstallDir% expands to the folder exactly as it is.

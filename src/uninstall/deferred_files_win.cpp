@@ -229,13 +229,24 @@ bool writeSelfDeleteScript(const SelfDeleteRequest& request) {
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
   }
   if (file == INVALID_HANDLE_VALUE) return false;
+  // Every path in the form cmd.exe can read back whatever code page it reads the file in.
+  auto readable = [](const std::u16string& path) { return batchPathText(path, shortPathName(path)); };
   SelfDeleteScriptInput input;
-  input.uninstallerPath = request.uninstallerPath;
-  input.installLocation = request.installLocation;
-  input.uninstallSubdir = request.uninstallSubdir;
-  input.createdParentFolders = request.createdParentFolders;
-  input.systemFolder = systemFolder();
-  input.scriptPath = scriptPath;
+  input.uninstallerPath = readable(request.uninstallerPath);
+  input.installLocation = readable(request.installLocation);
+  // The sub-folders are joined to the location in the script; in short form they go whole.
+  std::u16string subdir = request.uninstallSubdir;
+  while (!subdir.empty() && subdir.back() == u'\\') subdir.pop_back();
+  std::u16string longSubdirPath = joinPath(request.installLocation, subdir);
+  std::u16string shortSubdirPath = readable(longSubdirPath);
+  if (!subdir.empty() && shortSubdirPath != longSubdirPath && shortSubdirPath.size() > input.installLocation.size() &&
+      shortSubdirPath.compare(0, input.installLocation.size(), input.installLocation) == 0) {
+    subdir = shortSubdirPath.substr(input.installLocation.size() + 1);
+  }
+  input.uninstallSubdir = subdir;
+  for (const std::u16string& folder : request.createdParentFolders) input.createdParentFolders.push_back(readable(folder));
+  input.systemFolder = readable(systemFolder());
+  input.scriptPath = readable(scriptPath);
   std::u16string text = selfDeleteScriptText(input);
   const OsVersionRecord& os = OperatingSystemInfo::get();
   std::string bytes = chooseBatchEncoding(text, os.majorVersion, os.minorVersion) == BatchEncoding::Utf8

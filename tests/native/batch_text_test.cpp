@@ -79,6 +79,13 @@ TEST(BatchText, ValuesAreEscapedForTheirKindOfLine) {
   EXPECT_NE(lines.find(u"SET OSDescription=Win 7 ^(SP1^) ^& 100%%\r\n"), std::u16string::npos);
 }
 
+TEST(BatchText, PathsOutsideAsciiTakeTheirAsciiShortForm) {
+  EXPECT_EQ(batchPathText(u"C:\\Program Files\\App", u"C:\\PROGRA~1\\App"), u"C:\\Program Files\\App");
+  EXPECT_EQ(batchPathText(u"C:\\Caf\u00E9 \u6587", u"C:\\CAF_~1"), u"C:\\CAF_~1");
+  EXPECT_EQ(batchPathText(u"C:\\Caf\u00E9", u""), u"C:\\Caf\u00E9");          // no short name on the volume
+  EXPECT_EQ(batchPathText(u"C:\\Caf\u00E9", u"C:\\Caf\u00E9"), u"C:\\Caf\u00E9");  // a short form as it is
+}
+
 TEST(BatchText, BlankScriptsAreOnlySpacesTabsAndLineEnds) {
   EXPECT_TRUE(isBlankScript(""));
   EXPECT_TRUE(isBlankScript(" \t\r\n\r\n  \n"));
