@@ -174,10 +174,12 @@ class UninstallDataReader {
       }
       case Section::ConditionalDelete: readConditionalDeletion(csvRecord()); break;
       case Section::CreatedFolders:
-        if (!line.empty()) data_.createdFolders.push_back(fromMarkedText(line, ansi_));
+        if (std::u16string folder = fromMarkedText(line, ansi_); !folder.empty()) {
+          data_.createdFolders.push_back(std::move(folder));
+        }
         break;
       case Section::PathAddition:
-        if (!line.empty() && data_.pathAddition.empty()) data_.pathAddition = fromMarkedText(line, ansi_);
+        if (data_.pathAddition.empty()) data_.pathAddition = fromMarkedText(line, ansi_);
         break;
     }
   }

@@ -115,6 +115,8 @@ TEST(UninstallDataReader, AFileWithoutTheCreationRecordCreatedNothing) {
   UninstallData ansi = readUninstallData("[CreatedFolders]\r\nC:\\Caf\xE9\r\n\r\n[PathAddition]\r\nC:\\Caf\xE9\r\n");
   EXPECT_EQ(ansi.createdFolders, std::vector<std::u16string>{u"C:\\Caf\u00E9"});
   EXPECT_EQ(ansi.pathAddition, u"C:\\Caf\u00E9");
+  // A marked text with nothing after the mark names no folder (and would not survive a rewrite).
+  EXPECT_TRUE(readUninstallData("[CreatedFolders]\r\n|\r\n").createdFolders.empty());
 }
 
 TEST(UninstallDataReader, SplitsLinesAtAnyLineBreakAndTrimsThem) {
