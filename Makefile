@@ -53,7 +53,8 @@ test: bootstrap
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=15
 	@$(MAKE) --no-print-directory test-win
 
-# The data-block fuzzer, from a corpus seeded by the writers, for FUZZ_SECONDS.
+# The fuzzers (data block, Uninstall.DAT, project files), each from a corpus seeded by the
+# writers, for FUZZ_SECONDS each.
 FUZZ         := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 $(FUZZ)/build.ninja:
@@ -65,6 +66,11 @@ fuzz: $(FUZZ)/build.ninja
 	$(FUZZ)/tests/fuzz/tessaron-fuzz-seeds $(FUZZ)/seeds
 	$(FUZZ)/tests/fuzz/tessaron-data-block-fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -rss_limit_mb=2048 -print_final_stats=1 $(FUZZ)/corpus $(FUZZ)/seeds
+	@mkdir -p $(FUZZ)/uninstall-data-corpus $(FUZZ)/project-corpus
+	$(FUZZ)/tests/fuzz/tessaron-uninstall-data-fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -print_final_stats=1 $(FUZZ)/uninstall-data-corpus $(FUZZ)/seeds/uninstall-data
+	$(FUZZ)/tests/fuzz/tessaron-project-fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -print_final_stats=1 $(FUZZ)/project-corpus $(FUZZ)/seeds/project examples
 
 demo: bootstrap
 	@$(MAKE) --no-print-directory build

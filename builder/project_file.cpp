@@ -8,6 +8,8 @@
 
 #include "format/firewall_lines.h"
 #include "option_names.h"
+#include "core/path_text.h"
+#include "format/product_registry_key.h"
 #include "platform/os_description.h"
 #include "project_reading.h"
 
@@ -91,7 +93,15 @@ void readProductSection(ProjectReading& reading, TableReader& table, ProjectDefi
   if (auto v = table.text("company")) project.publisher = wideText(*v);
   if (auto v = table.text("version")) project.displayVersion = wideText(*v);
   if (auto v = table.text("description")) project.productDescription = wideText(*v);
-  if (auto v = table.text("registry-key")) project.productRegistry = wideText(*v);
+  if (auto v = table.text("registry-key")) {
+    project.productRegistry = wideText(*v);
+    // The uninstaller deletes this key with all it holds: a vendor key alone would take the
+    // vendor's other products with it.
+    if (!isBlank(project.productRegistry) && !isProductOwnRegistryKey(project.productRegistry)) {
+      table.fail("registry-key", "\"" + *v + "\" names no key of the product's own; the product needs one below "
+                                 "the vendor's, as in \"Vendor\\Product\"");
+    }
+  }
   if (auto v = table.text("uninstall-name")) project.uninstallName = wideText(*v);
   if (auto v = table.text("icon")) project.productIcon = reading.fileBytes(table, "icon", *v);
   if (auto v = table.text("support-offer")) project.supportOffer = cp1252Text(table, "support-offer", *v);

@@ -84,7 +84,8 @@ UninstallWindows uninstallWindows() {
     setNotificationVersion(outcome.displayVersion);
     useStoredSessionNumber(outcome.session);
     sendNotification(NotificationEvent::Uninstall, outcome.notifyUrl);
-    writeSelfDeleteScript(outcome.installLocation, outcome.uninstallSubdir);
+    writeSelfDeleteScript(SelfDeleteRequest{outcome.registeredUninstaller, outcome.installLocation,
+                                            outcome.uninstallSubdir, outcome.createdParentFolders});
   }
   exitRun(0);
 }

@@ -103,6 +103,8 @@ void addPathAdditions() {
   SystemPathContext context;
   context.installDir = currentRun().paths.installDir;
   context.log = [](std::u16string_view line) { installLog().LogWide(line); };
+  // Only an entry this run (or the installation it replaces) added is the uninstaller's to take out.
+  context.added = [](const std::u16string& folder) { runUninstallData().pathAddition = folder; };
   std::u16string report = UpdateSystemPath(true, expandPathVariables(project().addToPathSubfolder), context);
   if (!report.empty()) installLog().addFailureText(report);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "scripting/path_variables.h"
 #include "uninstall/uninstall_data.h"
@@ -39,6 +40,8 @@ struct InstallRun {
   // and the run is not a portable one that the project keeps unregistered).
   bool createsUninstaller = false;
   std::u16string titleText;  // message 0 of the chosen language
+  // The installation folder and parents of it that this run created, deepest first.
+  std::vector<std::u16string> createdInstallFolders;
 
   bool isUpgrade() const { return runKind == RunKind::Upgrade; }
   bool isReinstall() const { return runKind == RunKind::Reinstall; }

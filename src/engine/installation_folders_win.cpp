@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/fatal.h"
 #include "core/format_text.h"
 #include "core/path_text.h"
@@ -24,6 +26,7 @@
 #include "run/localized_message.h"
 #include "run/session.h"
 #include "run/setup_archive_win.h"
+#include "uninstall/uninstall_data_file_win.h"
 #include "uninstall/uninstall_start_texts.h"
 
 namespace tessaron {
@@ -123,6 +126,27 @@ std::u16string completeDefaultFolder(std::u16string folder) {
   return joinPath(programs, folder);
 }
 
+// What this run created, and what the installation it replaces had created and added:
+// folders that exist again only because that installation made them, and its PATH entry,
+// stay the uninstaller's to remove after an upgrade or reinstall.
+void carryOverCreationRecord(const InstallRun& run) {
+  UninstallData& record = runUninstallData();
+  record.createdFolders = run.createdInstallFolders;
+  if (!run.existingInstallation) return;
+  UninstallData previous;
+  if (!loadUninstallData(uninstallDataPath(run.paths.installDir, currentProject().uninstallSubdir), previous).ok()) {
+    return;
+  }
+  for (const std::u16string& folder : previous.createdFolders) {
+    bool known = false;
+    for (const std::u16string& recorded : record.createdFolders) known = known || equalsIgnoreCase(recorded, folder);
+    if (!known && folderExists(folder)) record.createdFolders.push_back(folder);
+  }
+  std::stable_sort(record.createdFolders.begin(), record.createdFolders.end(),
+                   [](const std::u16string& a, const std::u16string& b) { return a.size() > b.size(); });
+  record.pathAddition = previous.pathAddition;
+}
+
 }  // namespace
 
 void readExistingRegistration() {
@@ -173,7 +197,7 @@ void settleInstallationFolder() {
   const std::u16string& override = currentSession().switches.installDirOverride;
   std::u16string folder = completeDefaultFolder(override.empty() ? project.defaultInstallDir : override);
   if (automatic()) {
-    ensureFolder(folder);
+    ensureFolder(folder, run.createdInstallFolders);
   } else if (project.firstOptionWord() & kFirstShowFolderPage) {
     if (installerPages().installFolder(folder) == PageResult::Cancel) cancelInstallation();
   }
@@ -206,10 +230,11 @@ void settleStartMenuFolder() {
 void createRunFolders() {
   const InstallProject& project = currentProject();
   InstallRun& run = currentRun();
-  ensureFolder(run.paths.installDir);
+  ensureFolder(run.paths.installDir, run.createdInstallFolders);
   grantFolderRights(run.paths.installDir);
   run.paths.uninstallSubfolder = project.uninstallSubdir;
   run.uninstallDir = joinPath(run.paths.installDir, project.uninstallSubdir);
+  carryOverCreationRecord(run);
   auto logFolderFailure = [](std::u16string_view text, const std::u16string& folder) {
     DWORD error = GetLastError();
     installLog().LogWidePieces({text, folder, u"\"\r\n", systemErrorText(error), u"\r\n\r\n"});

@@ -34,6 +34,11 @@ bool folderExists(const std::u16string& path) {
 }
 
 bool ensureFolder(const std::u16string& path) {
+  std::vector<std::u16string> created;
+  return ensureFolder(path, created);
+}
+
+bool ensureFolder(const std::u16string& path, std::vector<std::u16string>& created) {
   if (isBlank(path)) {
     SetLastError(ERROR_DIRECTORY);
     return false;
@@ -46,15 +51,73 @@ bool ensureFolder(const std::u16string& path) {
        parent = parentFolderOf(parent)) {
     missing.push_back(parent);
   }
+  std::vector<std::u16string> made;
+  bool ok = true;
   for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
-    CreateDirectoryW(wide(*folder), nullptr);
+    bool madeHere = CreateDirectoryW(wide(*folder), nullptr) != FALSE;
     DWORD error = GetLastError();
+    if (madeHere) made.insert(made.begin(), *folder);
     if (!folderExists(*folder)) {
       SetLastError(error);
-      return false;
+      ok = false;
+      break;
     }
   }
-  return true;
+  created.insert(created.end(), made.begin(), made.end());
+  return ok;
+}
+
+namespace {
+
+// Calls a Win32 "fill this buffer" function until the buffer is large enough.
+template <typename Fill>
+std::u16string filledPath(Fill fill) {
+  std::vector<wchar_t> buffer(MAX_PATH + 1, L'\0');
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    DWORD length = fill(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return fromWide(buffer.data(), length);
+    buffer.assign(length + 1, L'\0');
+  }
+  return {};
+}
+
+std::u16string withoutVerbatimPrefix(std::u16string path) {
+  if (path.rfind(u"\\\\?\\UNC\\", 0) == 0) return u"\\\\" + path.substr(8);
+  if (path.rfind(u"\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
+}
+
+}  // namespace
+
+std::u16string resolvedFolderPath(const std::u16string& path) {
+  std::u16string resolved = filledPath([&](wchar_t* buffer, DWORD size) {
+    return GetFullPathNameW(wide(path), size, buffer, nullptr);
+  });
+  if (resolved.empty()) resolved = path;
+  std::u16string longForm = filledPath([&](wchar_t* buffer, DWORD size) {
+    return GetLongPathNameW(wide(resolved), buffer, size);
+  });
+  if (!longForm.empty()) resolved = longForm;
+  using FinalPathFn = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+  auto finalPath = reinterpret_cast<FinalPathFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFinalPathNameByHandleW")));
+  HANDLE folder = finalPath ? CreateFileW(wide(resolved), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                            : INVALID_HANDLE_VALUE;
+  if (folder != INVALID_HANDLE_VALUE) {
+    std::u16string target = filledPath([&](wchar_t* buffer, DWORD size) { return finalPath(folder, buffer, size, 0); });
+    CloseHandle(folder);
+    if (!target.empty()) resolved = withoutVerbatimPrefix(std::move(target));
+  }
+  while (resolved.size() > 3 && resolved.back() == u'\\') resolved.pop_back();
+  return resolved;
+}
+
+std::u16string shortPathName(const std::u16string& path) {
+  if (isBlank(path)) return {};
+  return filledPath([&](wchar_t* buffer, DWORD size) { return GetShortPathNameW(wide(path), buffer, size); });
 }
 
 std::u16string temporaryFolder() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace tessaron {
@@ -20,6 +21,19 @@ bool folderExists(const std::u16string& path);
 // error 267 (ERROR_DIRECTORY); otherwise the result is whether the folder exists
 // afterwards, with the error of the failed creation left in GetLastError.
 bool ensureFolder(const std::u16string& path);
+// ensureFolder that also appends to `created` each folder it made, the deepest first
+// (nothing for folders that existed already).
+bool ensureFolder(const std::u16string& path, std::vector<std::u16string>& created);
+
+// `path` in the one form two names of the same folder share: made full (".", "..", forward
+// slashes and a trailing dot resolved), short 8.3 components made long, and junctions and
+// symbolic links followed to their target; no trailing backslash except on a drive root.
+// Steps that fail (a folder that does not exist cannot be resolved) leave the path as the
+// earlier steps made it.
+std::u16string resolvedFolderPath(const std::u16string& path);
+
+// The short 8.3 form of an existing path; empty when the system has none for it.
+std::u16string shortPathName(const std::u16string& path);
 
 // The user's temporary folder, with its closing backslash.
 std::u16string temporaryFolder();

@@ -6,8 +6,10 @@
 namespace tessaron {
 
 std::u16string chooseCommandInterpreter(const InterpreterFacts& facts) {
-  bool comspecUsable = facts.comspecExpanded && !isBlank(facts.comspec) &&
-                       !equalsIgnoreCase(facts.comspec, kComspecReference);
+  const std::u16string& comspec = facts.comspec;
+  bool fullPath = (comspec.size() >= 3 && comspec[1] == u':' && comspec[2] == u'\\') ||
+                  (comspec.size() >= 3 && comspec[0] == u'\\' && comspec[1] == u'\\');
+  bool comspecUsable = facts.comspecExpanded && fullPath && !equalsIgnoreCase(comspec, kComspecReference);
   if (comspecUsable) return facts.comspec;
   if (facts.windows9x4) return joinPath(facts.windowsFolder, kCommandComFileName);
   return joinPath(facts.systemFolderX86, kCmdExeFileName);

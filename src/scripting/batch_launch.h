@@ -25,9 +25,11 @@ struct InterpreterFacts {
   std::u16string systemFolderX86;  // the shell's x86 system folder, else the system folder
 };
 
-// The interpreter: %comspec% when it expanded to something that is neither blank nor still
-// the literal "%comspec%" (any case); else command.com in the Windows folder on Windows 9x,
-// cmd.exe in the 32-bit system folder everywhere else.
+// The interpreter: %comspec% when it expanded to a full path ("X:\..." or "\\...") that is
+// not still the literal "%comspec%"; else command.com in the Windows folder on Windows 9x,
+// cmd.exe in the 32-bit system folder everywhere else. A bare name such as "cmd.exe" is
+// never used: Windows would look for it in the current folder (the temporary folder or
+// the installation folder) first.
 std::u16string chooseCommandInterpreter(const InterpreterFacts& facts);
 
 // The batch file's folder: the installation directory once it exists, before that (the

@@ -146,6 +146,11 @@ bool RunBatch(std::string_view commands, bool hidden, std::u16string_view name, 
   BatchScriptInput script;
   script.commands = std::string(commands);
   script.variables = context.variables;
+  for (BatchVariable& variable : script.variables) {
+    const std::u16string& value = variable.value;
+    bool fullPath = value.size() >= 3 && ((value[1] == u':' && value[2] == u'\\') || (value[0] == u'\\' && value[1] == u'\\'));
+    if (fullPath) variable.value = batchPathText(value, shortPathName(value));
+  }
   script.dropPauseLines = runHidden || !context.showsUserInterface;
   script.osMajor = context.osMajor;
   script.osMinor = context.osMinor;

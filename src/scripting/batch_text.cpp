@@ -52,13 +52,53 @@ bool isBlankScript(std::string_view commands) {
   return commands.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+std::u16string batchQuotedText(std::u16string_view text) {
+  std::u16string escaped;
+  escaped.reserve(text.size() + 4);
+  for (char16_t c : text) {
+    if (c == u'%') escaped.push_back(u'%');
+    escaped.push_back(c);
+  }
+  return escaped;
+}
+
+std::u16string batchBareText(std::u16string_view text) {
+  std::u16string escaped;
+  escaped.reserve(text.size() + 4);
+  for (char16_t c : text) {
+    if (c == u'%') {
+      escaped.push_back(u'%');
+    } else if (std::u16string_view(u"^&|<>()").find(c) != std::u16string_view::npos) {
+      escaped.push_back(u'^');
+    }
+    escaped.push_back(c);
+  }
+  return escaped;
+}
+
+namespace {
+
+bool isAscii(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::u16string batchPathText(std::u16string_view path, std::u16string_view shortForm) {
+  if (isAscii(path) || shortForm.empty() || !isAscii(shortForm)) return std::u16string(path);
+  return std::u16string(shortForm);
+}
+
 std::u16string batchVariableLines(const std::vector<BatchVariable>& variables) {
   std::u16string lines;
   for (std::u16string_view name : kQuotedBatchVariables) {
-    lines.append(u"SET \"").append(name).append(u"=").append(valueOf(variables, name)).append(u"\"\r\n");
+    lines.append(u"SET \"").append(name).append(u"=").append(batchQuotedText(valueOf(variables, name))).append(u"\"\r\n");
   }
   for (std::u16string_view name : kUnquotedBatchVariables) {
-    lines.append(u"SET ").append(name).append(u"=").append(valueOf(variables, name)).append(u"\r\n");
+    lines.append(u"SET ").append(name).append(u"=").append(batchBareText(valueOf(variables, name))).append(u"\r\n");
   }
   return lines;
 }

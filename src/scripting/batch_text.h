@@ -41,9 +41,24 @@ struct BatchVariable {
 // such a script starts no interpreter and leaves no trace.
 bool isBlankScript(std::string_view commands);
 
+// `text` for a place between double quotes in a batch line ('SET "Name=..."', 'del "..."'):
+// cmd.exe expands %...% before it looks at quotes, so every "%" is doubled; "^", "&", "(",
+// ")" and "!" are plain characters inside quotes (delayed expansion is off unless a script
+// switches it on).
+std::u16string batchQuotedText(std::u16string_view text);
+// `text` for an unquoted batch argument ("SET Name=..."): "%" doubled as above, and each of
+// "^", "&", "|", "<", ">", "(", ")" taken literally through a caret in front of it.
+std::u16string batchBareText(std::u16string_view text);
+
+// The form of a path for batch text: cmd.exe reads a batch file in the console's code page,
+// which cannot hold every letter (Wine's reads the OEM code page whatever the code-page
+// line says), so a path with letters outside ASCII goes in as its short 8.3 form when it
+// has one made only of ASCII (`shortForm`, empty when there is none); otherwise as it is.
+std::u16string batchPathText(std::u16string_view path, std::u16string_view shortForm);
+
 // The SET lines for `variables`, in the fixed order above; a name missing from the list
-// gets an empty value. Values go in as they are: quotes, percent signs and carets are not
-// escaped.
+// gets an empty value. Each value is escaped for its form of line (batchQuotedText,
+// batchBareText), so that %InstallDir% expands to the folder exactly as it is.
 std::u16string batchVariableLines(const std::vector<BatchVariable>& variables);
 
 // Drops every line that is a PAUSE command (blanks around it and one leading "@" allowed,

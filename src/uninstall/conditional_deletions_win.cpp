@@ -88,10 +88,16 @@ std::vector<ConditionalDeletion> applyFileDeletions(const std::vector<Conditiona
       std::u16string pattern = fromMarkedText(order.pattern, ansiToUtf16);
       if (context.resolvePattern) pattern = context.resolvePattern(pattern);
       bool versionCondition = order.kind >= 1 && order.kind <= 3;
+      bool damagedVersion = versionCondition && !isParsableDeletionVersion(order.text);
+      // The uninstaller has removed files by now: an order it cannot read is skipped, so that
+      // the run still rewrites Uninstall.DAT and the registration and the product stays
+      // removable. It is not kept either, since no later run could read it better.
+      if (damagedVersion && !atInstallation) {
+        installLog().LogWide(damagedDeletionVersionLine(pattern, cp1252ToUtf16(order.text)));
+        continue;
+      }
       for (const std::u16string& path : matchingFiles(pattern)) {
-        if (versionCondition && !isParsableDeletionVersion(order.text)) {
-          reportCorruptInstaller(CorruptCode::ConditionNotEvaluable);
-        }
+        if (damagedVersion) reportCorruptInstaller(CorruptCode::ConditionNotEvaluable);
         if (!deletionConditionHolds(order.kind, order.text, factsOf(path, order.kind))) continue;
         if (deleteMatchingFile(path, order, atInstallation, context)) deletedAny = true;
         else failed = true;

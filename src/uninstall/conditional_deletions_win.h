@@ -25,8 +25,8 @@ struct FileDeletionContext {
 // Applies the orders of the phase (in `orders` order). At installation the outcome is
 // logged and failures reported; at uninstallation nothing is logged. Returns the orders
 // that did not finish without a failure, and those of the other phase (the uninstaller
-// keeps them). A version condition that cannot be parsed ends the run with the
-// corrupt-installer error 65.
+// keeps them). A version condition that cannot be parsed ends an installation with the
+// corrupt-installer error 65; an uninstallation skips that order with a log line.
 std::vector<ConditionalDeletion> applyFileDeletions(const std::vector<ConditionalDeletion>& orders,
                                                     DeletionPhase phase, const FileDeletionContext& context);
 

@@ -184,21 +184,23 @@ void forgetPendingDeletions(const std::set<std::string>& files, bool atInstallat
   }
   std::optional<RegistryValue> value = key.readValue(kPendingRenamesValue);
   if (!value || value->type != kRegTypeMultiSz || value->data.size() < 2) return;
+  // The list stays UTF-16 all the way: another program's entry with a name outside the ANSI
+  // code page must go back byte for byte, and a "?" from a lossy conversion would be a
+  // wildcard for the Recycle Bin step. The comparison works on UTF-8, which keeps every name.
   std::u16string wideList(reinterpret_cast<const char16_t*>(value->data.data()), value->data.size() / 2);
-  std::vector<std::string> entries;
-  for (const std::string& entry : splitMultiString(utf16ToUtf8(wideList))) {
-    entries.push_back(utf16ToAnsi(utf8ToUtf16(entry)));
-  }
+  std::vector<std::string> entries = splitMultiString(utf16ToUtf8(wideList));
   if (entries.empty()) return;
+  std::set<std::string> comparable;
+  for (const std::string& file : files) comparable.insert(comparablePendingPath(utf16ToUtf8(ansiToUtf16(file))));
   if (atInstallation) installLog().LogText("\r\n");
-  PendingCleanup cleanup = forgetPendingOperations(std::move(entries), files);
+  PendingCleanup cleanup = forgetPendingOperations(std::move(entries), comparable);
   if (atInstallation) {
-    for (const std::string& line : cleanup.logLines) installLog().LogWide(ansiToUtf16(line));
+    for (const std::string& line : cleanup.logLines) installLog().LogWide(utf8ToUtf16(line));
   }
-  for (const std::string& source : cleanup.recycledSources) removeFile(ansiToUtf16(source), kRemoveToRecycleBin);
+  for (const std::string& source : cleanup.recycledSources) removeFile(utf8ToUtf16(source), kRemoveToRecycleBin);
   if (!cleanup.changed) return;
   std::vector<std::u16string> kept;
-  for (const std::string& entry : cleanup.entries) kept.push_back(ansiToUtf16(entry));
+  for (const std::string& entry : cleanup.entries) kept.push_back(utf8ToUtf16(entry));
   key.writeStrings(kPendingRenamesValue, kept);
 }
 
@@ -210,7 +212,13 @@ bool writeRebootMarker(const std::u16string& installFolder) {
   return removeFile(marker, kRemoveAtReboot);
 }
 
-bool writeSelfDeleteScript(const std::u16string& installLocation, const std::u16string& uninstallSubdir) {
+static std::u16string systemFolder() {
+  wchar_t buffer[MAX_PATH];
+  UINT length = GetSystemDirectoryW(buffer, MAX_PATH);
+  return length && length < MAX_PATH ? fromWide(buffer, length) : joinPath(windowsFolder(), u"system32");
+}
+
+bool writeSelfDeleteScript(const SelfDeleteRequest& request) {
   // The name is claimed with CREATE_NEW: a script of another uninstaller that is still
   // running must not be overwritten under it.
   std::u16string scriptPath;
@@ -221,7 +229,25 @@ bool writeSelfDeleteScript(const std::u16string& installLocation, const std::u16
     if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) return false;
   }
   if (file == INVALID_HANDLE_VALUE) return false;
-  std::u16string text = selfDeleteScriptText(ownModulePath(), installLocation, uninstallSubdir, scriptPath);
+  // Every path in the form cmd.exe can read back whatever code page it reads the file in.
+  auto readable = [](const std::u16string& path) { return batchPathText(path, shortPathName(path)); };
+  SelfDeleteScriptInput input;
+  input.uninstallerPath = readable(request.uninstallerPath);
+  input.installLocation = readable(request.installLocation);
+  // The sub-folders are joined to the location in the script; in short form they go whole.
+  std::u16string subdir = request.uninstallSubdir;
+  while (!subdir.empty() && subdir.back() == u'\\') subdir.pop_back();
+  std::u16string longSubdirPath = joinPath(request.installLocation, subdir);
+  std::u16string shortSubdirPath = readable(longSubdirPath);
+  if (!subdir.empty() && shortSubdirPath != longSubdirPath && shortSubdirPath.size() > input.installLocation.size() &&
+      shortSubdirPath.compare(0, input.installLocation.size(), input.installLocation) == 0) {
+    subdir = shortSubdirPath.substr(input.installLocation.size() + 1);
+  }
+  input.uninstallSubdir = subdir;
+  for (const std::u16string& folder : request.createdParentFolders) input.createdParentFolders.push_back(readable(folder));
+  input.systemFolder = readable(systemFolder());
+  input.scriptPath = readable(scriptPath);
+  std::u16string text = selfDeleteScriptText(input);
   const OsVersionRecord& os = OperatingSystemInfo::get();
   std::string bytes = chooseBatchEncoding(text, os.majorVersion, os.minorVersion) == BatchEncoding::Utf8
                           ? utf16ToUtf8(kBatchUtf8CodePageLine + text)
@@ -231,17 +257,16 @@ bool writeSelfDeleteScript(const std::u16string& installLocation, const std::u16
   CloseHandle(file);
   if (!ok) return false;
 
-  wchar_t interpreter[MAX_PATH];
-  DWORD length = GetEnvironmentVariableW(L"ComSpec", interpreter, MAX_PATH);
-  std::u16string comspec = length && length < MAX_PATH ? fromWide(interpreter, length) : u"cmd.exe";
-  std::u16string commandLine = u"\"" + comspec + u"\" /c \"" + scriptPath + u"\"";
+  // The interpreter by its full path, with delayed expansion off whatever the registry
+  // says, so that a "!" in a path stays a plain character.
+  std::u16string commandLine = u"\"" + joinPath(input.systemFolder, u"cmd.exe") + u"\" /v:off /c \"" + scriptPath + u"\"";
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process = {};
   if (CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(commandLine.data()), nullptr, nullptr, FALSE,
-                     CREATE_NEW_CONSOLE, nullptr, nullptr, &startup, &process)) {
+                     CREATE_NEW_CONSOLE, nullptr, wide(temporaryFolder()), &startup, &process)) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return true;

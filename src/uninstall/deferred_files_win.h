@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tessaron {
 
@@ -38,9 +39,17 @@ void forgetPendingDeletions(const std::set<std::string>& files, bool atInstallat
 // reboot.dat in the installation folder, deleted again at the next system start.
 bool writeRebootMarker(const std::u16string& installFolder);
 
+// What the self-delete script removes once the uninstaller has ended.
+struct SelfDeleteRequest {
+  std::u16string uninstallerPath;  // the registered uninstaller (selfDeletedUninstaller), or empty
+  std::u16string installLocation;
+  std::u16string uninstallSubdir;
+  std::vector<std::u16string> createdParentFolders;  // the deepest first
+};
+
 // Writes delunins.bat (or, while another uninstaller's script holds that name, the next
 // free selfDeleteScriptName) into the temporary folder and starts it hidden; it removes the
-// running uninstaller and the emptied folders once the uninstaller has ended.
-bool writeSelfDeleteScript(const std::u16string& installLocation, const std::u16string& uninstallSubdir);
+// registered uninstaller and the emptied folders once the uninstaller has ended.
+bool writeSelfDeleteScript(const SelfDeleteRequest& request);
 
 }  // namespace tessaron

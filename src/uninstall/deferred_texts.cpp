@@ -2,7 +2,9 @@
 
 #include "core/format_text.h"
 #include "core/path_text.h"
+#include "core/text.h"
 #include "core/version_compare.h"
+#include "scripting/batch_text.h"
 
 namespace tessaron {
 
@@ -24,20 +26,50 @@ std::u16string selfDeleteScriptName(unsigned attempt) {
   return name + u".bat";
 }
 
-std::u16string selfDeleteScriptText(std::u16string_view uninstallerPath, std::u16string_view installLocation,
-                                    std::u16string_view uninstallSubdir, std::u16string_view scriptPath) {
-  std::u16string text = formatText(u":Repeat\r\ndel \"%s\"\r\nif exist \"%s\" goto Repeat\r\n",
-                                   {uninstallerPath, uninstallerPath});
-  text += u"CHOICE /T 3 /D Y\r\n";
-  std::u16string subdir(uninstallSubdir);
+std::u16string selfDeleteScriptText(const SelfDeleteScriptInput& input) {
+  auto quoted = [](std::u16string_view path) { return u"\"" + batchQuotedText(path) + u"\""; };
+  std::u16string choice = quoted(joinPath(input.systemFolder, u"choice.exe"));
+  std::u16string text;
+  if (!input.uninstallerPath.empty()) {
+    std::u16string uninstaller = quoted(input.uninstallerPath);
+    text += formatText(u"set DeluninsTries=0\r\nset DeluninsLimit=%d\r\n", {kSelfDeleteAttemptsWithoutWait});
+    text += formatText(u"if exist %s set DeluninsLimit=%d\r\n", {choice, kSelfDeleteAttempts});
+    text += u":Repeat\r\ndel " + uninstaller + u"\r\n";
+    text += u"if not exist " + uninstaller + u" goto Removed\r\n";
+    text += u"set /a DeluninsTries+=1\r\n";
+    text += u"if %DeluninsTries% geq %DeluninsLimit% goto Removed\r\n";
+    text += u"if exist " + choice + u" " + choice + u" /T 1 /D Y >nul\r\ngoto Repeat\r\n:Removed\r\n";
+  }
+  text += choice + u" /T 3 /D Y\r\n";
+  std::u16string subdir(input.uninstallSubdir);
   while (!subdir.empty() && subdir.back() == u'\\') subdir.pop_back();
   for (int lines = 0; !subdir.empty() && lines < 50; ++lines) {
-    text += formatText(u"rd \"%s\"\r\n", {std::u16string(installLocation) + u"\\" + subdir});
+    text += u"rd " + quoted(input.installLocation + u"\\" + subdir) + u"\r\n";
     subdir = parentFolderOf(subdir);
   }
-  text += formatText(u"rd \"%s\"\r\n", {installLocation});
-  text += formatText(u"del \"%s\"\r\n", {scriptPath});
+  text += u"rd " + quoted(input.installLocation) + u"\r\n";
+  for (const std::u16string& folder : input.createdParentFolders) text += u"rd " + quoted(folder) + u"\r\n";
+  text += u"del " + quoted(input.scriptPath) + u"\r\n";
   return text;
+}
+
+std::u16string selfDeletedUninstaller(std::u16string_view uninstallString, std::u16string_view uninstallFolder) {
+  if (uninstallString.size() < 2 || uninstallString.front() != u'"') return {};
+  size_t close = uninstallString.find(u'"', 1);
+  if (close == std::u16string_view::npos) return {};
+  std::u16string path(uninstallString.substr(1, close - 1));
+  std::u16string_view name = lastPathComponent(path);
+  if (name.empty() || name.size() == path.size() || uninstallFolder.empty()) return {};
+  std::u16string folder = parentFolderOf(path);
+  std::u16string_view expected = uninstallFolder;
+  while (expected.size() > 3 && expected.back() == u'\\') expected.remove_suffix(1);
+  if (!equalsIgnoreCase(folder, expected)) return {};
+  return path;
+}
+
+std::u16string damagedDeletionVersionLine(std::u16string_view pattern, std::u16string_view version) {
+  return formatText(u"Conditional deletion of \"%s\" skipped: its version \"%s\" cannot be read.\r\n",
+                    {pattern, version});
 }
 
 bool isParsableDeletionVersion(std::string_view text) {

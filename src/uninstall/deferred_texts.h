@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaron {
 
@@ -21,11 +22,37 @@ std::optional<std::string> withWininitEntry(const std::string& ini, const std::s
 std::u16string selfDeleteScriptName(unsigned attempt);
 constexpr unsigned kSelfDeleteScriptAttempts = 100;
 
-// The lines of delunins.bat: delete the uninstaller until it is gone (it is still running
-// when the script starts), wait, remove the uninstall sub-folders from the deepest up (at
-// most 50) and the installation folder if they are empty, then the script itself.
-std::u16string selfDeleteScriptText(std::u16string_view uninstallerPath, std::u16string_view installLocation,
-                                    std::u16string_view uninstallSubdir, std::u16string_view scriptPath);
+// What delunins.bat removes after a complete uninstallation.
+struct SelfDeleteScriptInput {
+  // The product's registered uninstaller (selfDeletedUninstaller); empty: no file is deleted.
+  std::u16string uninstallerPath;
+  std::u16string installLocation;
+  std::u16string uninstallSubdir;
+  // Folders above the installation folder that the installation created, the deepest first.
+  std::vector<std::u16string> createdParentFolders;
+  // The 32-bit system folder: choice.exe is started by its full path, never found through
+  // the current folder (the temporary folder, where anyone may put a choice.exe).
+  std::u16string systemFolder;
+  std::u16string scriptPath;
+};
+
+// How often the script tries to delete the uninstaller (it is still exiting when the script
+// starts): a second apart where choice.exe can wait, else as fast as cmd.exe repeats the
+// loop (Windows XP, Wine). A file that cannot go is left after the last attempt.
+constexpr unsigned kSelfDeleteAttempts = 30;
+constexpr unsigned kSelfDeleteAttemptsWithoutWait = 3000;
+
+// The lines of delunins.bat: delete the uninstaller (at most kSelfDeleteAttempts tries),
+// wait, remove the uninstall sub-folders from the deepest up (at most 50), the installation
+// folder and then the created parent folders, each only if empty ("rd" without /s), then
+// the script itself. Every path is escaped for its quotes (batchQuotedText).
+std::u16string selfDeleteScriptText(const SelfDeleteScriptInput& input);
+
+// The file the script may delete: the uninstaller that the product's UninstallString names
+// ("\"<path>\" /u:..."), and only when it lies directly in the uninstall folder. Empty for
+// anything else, so a downloaded setup program started with /u is never deleted, and
+// neither is a file that a tampered registration points at.
+std::u16string selfDeletedUninstaller(std::u16string_view uninstallString, std::u16string_view uninstallFolder);
 
 // Conditions of a conditional deletion.
 enum class DeletionCondition : uint8_t {
@@ -43,6 +70,9 @@ constexpr uint8_t kDeleteOnlyAtReboot = 0x1;
 constexpr uint8_t kDeleteAtRebootOnFailure = 0x2;
 constexpr uint8_t kDeleteAtInstallation = 0x4;
 constexpr uint8_t kDeleteAtUninstallation = 0x8;
+
+// The log line of an uninstall-time order skipped for its damaged version text.
+std::u16string damagedDeletionVersionLine(std::u16string_view pattern, std::u16string_view version);
 
 // True for a dotted version of decimal numbers ("2", "2.0.1").
 bool isParsableDeletionVersion(std::string_view text);

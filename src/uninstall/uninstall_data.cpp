@@ -138,6 +138,12 @@ std::string writeUninstallData(const UninstallData& data) {
     deletions += kLineEnd;
   }
   appendOptionalSection(file, kConditionalDeleteSection, deletions);
+
+  std::string created;
+  for (const std::u16string& folder : data.createdFolders) created += toMarkedText(folder) + kLineEnd;
+  appendOptionalSection(file, kCreatedFoldersSection, created);
+  appendOptionalSection(file, kPathAdditionSection,
+                        data.pathAddition.empty() ? std::string() : toMarkedText(data.pathAddition) + kLineEnd);
   return file;
 }
 

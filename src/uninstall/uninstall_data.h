@@ -30,9 +30,16 @@
 //     <key>,<value name>,<a>,<b>,<kind> a value
 //   CR LF CR LF [ConditionalDelete] CR LF   only with at least one order for uninstall time
 //     <pattern>,<condition>,<value>,<applyMask>  CSV
+//   CR LF CR LF [CreatedFolders] CR LF  only when the run created the installation folder
+//     <folder path>                       or parents of it: one folder a line, deepest first
+//   CR LF CR LF [PathAddition] CR LF    only when the run added a folder to the system PATH
+//     <folder path>                       the entry exactly as added
 //
-// Paths and names in the item lines and in [INF], [Firewall], [MSI] and [ConditionalDelete]
-// are marked text (core/text.h): ASCII as it is, anything else "|" + UTF-8; unmarked text is
+// Files written before the last two sections existed read as a record without them: no
+// folder counts as created and no PATH entry as added, so nothing is removed on a guess.
+//
+// Paths and names in the item lines and in [INF], [Firewall], [MSI], [ConditionalDelete],
+// [CreatedFolders] and [PathAddition] are marked text (core/text.h): ASCII as it is, anything else "|" + UTF-8; unmarked text is
 // read in the system ANSI code page. [Strings], record 999 and [Registry2] are plain UTF-8.
 //
 // Reading splits the text at LF, CR or CR LF and trims every line of blanks, tabs, CR and LF.
@@ -63,6 +70,8 @@ inline constexpr char kDriverSection[] = "[INF]";
 inline constexpr char kMsiSection[] = "[MSI]";
 inline constexpr char kRegistryMergeSection[] = "[Registry2]";
 inline constexpr char kConditionalDeleteSection[] = "[ConditionalDelete]";
+inline constexpr char kCreatedFoldersSection[] = "[CreatedFolders]";
+inline constexpr char kPathAdditionSection[] = "[PathAddition]";
 
 // The message ids whose texts the uninstaller shows, written to [Strings] in this order.
 inline constexpr std::array<int, 31> kUninstallStringIds = {
@@ -160,6 +169,13 @@ struct UninstallData {
   std::string registryMergeText;
   // All orders; only those with kApplyAtUninstall are written.
   std::vector<ConditionalDeletion> conditionalDeletions;
+  // The folders that did not exist before the installation and that it created for its
+  // installation folder: that folder itself and the parents above it, deepest first. Only
+  // these may be removed whole, or above the installation folder.
+  std::vector<std::u16string> createdFolders;
+  // The folder this installation added to the system search path; empty when it added
+  // none (the entry was there already, or the product adds none).
+  std::u16string pathAddition;
 
   // Sections as read, for the uninstaller.
   std::vector<AssociationRecord> associations;

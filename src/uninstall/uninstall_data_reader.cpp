@@ -18,6 +18,8 @@ enum class Section {
   Msi,
   RegistryMerge,
   ConditionalDelete,
+  CreatedFolders,
+  PathAddition,
 };
 
 struct SectionHeader {
@@ -34,6 +36,8 @@ constexpr SectionHeader kSectionHeaders[] = {
     {kMsiSection, Section::Msi},
     {kRegistryMergeSection, Section::RegistryMerge},
     {kConditionalDeleteSection, Section::ConditionalDelete},
+    {kCreatedFoldersSection, Section::CreatedFolders},
+    {kPathAdditionSection, Section::PathAddition},
 };
 
 // One line of the file as it stands, and the line break that ended it (empty for the last).
@@ -127,7 +131,7 @@ std::vector<std::string_view> splitAssociation(std::string_view line) {
 class UninstallDataReader {
  public:
   UninstallDataReader(std::string_view file, AnsiDecoder ansi)
-      : lines_(splitLines(file)), data_(ansi) {}
+      : lines_(splitLines(file)), ansi_(ansi), data_(ansi) {}
 
   UninstallData read() {
     for (next_ = 0; next_ < lines_.size(); ++next_) {
@@ -169,6 +173,14 @@ class UninstallDataReader {
         break;
       }
       case Section::ConditionalDelete: readConditionalDeletion(csvRecord()); break;
+      case Section::CreatedFolders:
+        if (std::u16string folder = fromMarkedText(line, ansi_); !folder.empty()) {
+          data_.createdFolders.push_back(std::move(folder));
+        }
+        break;
+      case Section::PathAddition:
+        if (data_.pathAddition.empty()) data_.pathAddition = fromMarkedText(line, ansi_);
+        break;
     }
   }
 
@@ -251,6 +263,7 @@ class UninstallDataReader {
   }
 
   std::vector<RawLine> lines_;
+  AnsiDecoder ansi_;
   size_t next_ = 0;
   Section section_ = Section::Items;
   std::optional<int> stringId_;

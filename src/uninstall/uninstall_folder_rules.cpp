@@ -1,9 +1,12 @@
 #include "uninstall/uninstall_folder_rules.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/path_text.h"
 #include "core/text.h"
+#include "format/product_registry_key.h"
+#include "platform/registry_path.h"
 
 namespace tessaron {
 namespace {
@@ -61,6 +64,37 @@ bool isProtectedFolder(std::u16string_view path, const ProtectedFolders& protect
   return false;
 }
 
+bool isSameOrInside(std::u16string_view inner, std::u16string_view outer) {
+  inner = withoutTrailingBackslashes(inner);
+  outer = withoutTrailingBackslashes(outer);
+  if (outer.empty() || inner.size() < outer.size()) return false;
+  if (!equalsIgnoreCase(inner.substr(0, outer.size()), outer)) return false;
+  return inner.size() == outer.size() || inner[outer.size()] == u'\\';
+}
+
+WholeFolderRemoval wholeFolderRemoval(std::u16string_view folder, const ProtectedFolders& protectedFolders,
+                                      const std::vector<std::u16string>& createdFolders) {
+  if (isProtectedFolder(folder, protectedFolders)) return WholeFolderRemoval::Protected;
+  for (const std::u16string& guarded : protectedFolders.folders) {
+    if (!guarded.empty() && isSameOrInside(guarded, folder)) return WholeFolderRemoval::Protected;
+  }
+  for (const std::u16string& created : createdFolders) {
+    if (sameFolder(created, folder)) return WholeFolderRemoval::Allowed;
+  }
+  return WholeFolderRemoval::NotCreatedByInstallation;
+}
+
+std::vector<std::u16string> createdParentFolders(std::u16string_view installFolder,
+                                                 const std::vector<std::u16string>& createdFolders) {
+  std::vector<std::u16string> parents;
+  for (const std::u16string& folder : createdFolders) {
+    if (!isDriveRoot(folder) && !sameFolder(folder, installFolder) && isSameOrInside(installFolder, folder)) {
+      parents.emplace_back(withoutTrailingBackslashes(folder));
+    }
+  }
+  return longestFirst(std::move(parents));
+}
+
 std::vector<std::u16string> longestFirst(std::vector<std::u16string> folders) {
   std::stable_sort(folders.begin(), folders.end(),
                    [](const std::u16string& a, const std::u16string& b) { return a.size() > b.size(); });
@@ -105,7 +139,7 @@ std::u16string absoluteAgainst(std::u16string_view base, std::u16string_view pat
 
 std::vector<std::u16string> productKeyWalk(std::u16string_view productRegistry) {
   std::vector<std::u16string> walk;
-  if (isBlank(productRegistry)) return walk;
+  if (isBlank(productRegistry) || !isProductOwnRegistryKey(productRegistry)) return walk;
   std::vector<std::u16string> components;
   std::u16string_view path = trimmedBackslashes(productRegistry);
   size_t pos = 0;
@@ -122,6 +156,26 @@ std::vector<std::u16string> productKeyWalk(std::u16string_view productRegistry) 
     components.pop_back();
   }
   return walk;
+}
+
+}  // namespace tessaron
+
+namespace tessaron {
+
+bool isTooBroadToDelete(std::u16string_view keyPath) {
+  std::optional<RegistryPath> parsed = parseRegistryPath(keyPath);
+  if (!parsed) return true;
+  std::vector<std::u16string> names = registryKeyNames(parsed->subPath);
+  size_t first = 0;
+  if (parsed->root == RegistryRoot::Users) first = 1;  // the profile's own hive
+  if (names.size() <= first) return true;
+  // Below the classes root every extension and program id is a first-level key; below the
+  // other roots the first level holds the hive's parts ("SYSTEM", "Control Panel").
+  if (names.size() == first + 1) return parsed->root != RegistryRoot::ClassesRoot;
+  if (!equalsIgnoreCase(names[first], kSoftwareKey)) return false;
+  size_t vendor = first + 1;
+  if (names.size() > vendor && equalsIgnoreCase(names[vendor], u"Wow6432Node")) ++vendor;
+  return names.size() <= vendor + 1;
 }
 
 }  // namespace tessaron

@@ -28,6 +28,24 @@ bool isProtectedFolder(std::u16string_view path, const ProtectedFolders& protect
 // ignored).
 bool sameFolder(std::u16string_view a, std::u16string_view b);
 
+// True when `inner` is `outer` or lies somewhere below it (letter case and trailing
+// backslashes ignored; "C:\\App2" is not below "C:\\App").
+bool isSameOrInside(std::u16string_view inner, std::u16string_view outer);
+
+// Whether the installation folder may be deleted with everything in it. Every path is in
+// the form the system resolved (full, long names, links followed). Refused for a protected
+// folder, for a folder that holds one (a profile root holds the profiles), and for any
+// folder that is not among those the installation recorded as created by itself: a folder
+// the user had before keeps whatever else is in it.
+enum class WholeFolderRemoval { Allowed, Protected, NotCreatedByInstallation };
+WholeFolderRemoval wholeFolderRemoval(std::u16string_view folder, const ProtectedFolders& protectedFolders,
+                                      const std::vector<std::u16string>& createdFolders);
+
+// The folders the installation created above its installation folder, the deepest first:
+// what the self-delete script removes after the installation folder, each only when empty.
+std::vector<std::u16string> createdParentFolders(std::u16string_view installFolder,
+                                                 const std::vector<std::u16string>& createdFolders);
+
 // The recorded folders, longest path first, so that a sub-folder goes before its parent;
 // paths of equal length keep their recorded order.
 std::vector<std::u16string> longestFirst(std::vector<std::u16string> folders);
@@ -52,7 +70,16 @@ std::u16string absoluteAgainst(std::u16string_view base, std::u16string_view pat
 
 // The product's registry key "Software\<productRegistry>" and its parents below
 // "Software", deepest first (at most kProductFolderWalkLimit): the first is deleted with its
-// content, the others only while empty. Nothing for an empty or blank product key.
+// content, the others only while empty. Nothing for an empty or blank product key, nor for
+// one that is not the product's own (isProductOwnRegistryKey: "Vendor" alone).
+
 std::vector<std::u16string> productKeyWalk(std::u16string_view productRegistry);
+
+// True for a key (engine notation with its root, "HKCU\Software\Vendor") that no
+// uninstallation deletes with its content, whatever a record says: a root, a key directly
+// below a root other than HKEY_CLASSES_ROOT (below HKEY_USERS: a profile or a key directly
+// below one), and a key directly below "Software" or "Software\Wow6432Node" (a vendor's key,
+// shared by its products). An unknown root is refused too.
+bool isTooBroadToDelete(std::u16string_view keyPath);
 
 }  // namespace tessaron

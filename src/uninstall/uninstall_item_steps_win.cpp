@@ -108,6 +108,11 @@ void reportUndeleted(UninstallRun& run, const UninstallItem& item) {
 }
 
 void removeRegistryItem(UninstallRun& run, const UninstallItem& item) {
+  // A recorded key that would take a whole hive or a vendor's key with it is left alone: it
+  // cannot be the product's alone, and it is not kept as a failure that would keep the
+  // product from ever being removed.
+  bool wholeKey = item.kind == UninstallItemKind::RegistryKey || item.kind == UninstallItemKind::RegistryKey64;
+  if (wholeKey && isTooBroadToDelete(item.path)) return;
   RegDeleteResult result = RegDeleteResult::Failed;
   switch (item.kind) {
     case UninstallItemKind::RegistryValue: result = deleteValuePath(item.path, 0); break;
@@ -171,11 +176,20 @@ void removeStartMenuFolder(const UninstallRun& run) {
 
 void removeInstallationTree(const UninstallRun& run) {
   if (!run.settings.has(kUninstallRemoveInstallFolder)) return;
-  const std::u16string& folder = run.settings.installLocation;
-  if (isProtectedFolder(folder, systemFolders()) || !folderExists(folder)) return;
+  if (!folderExists(run.settings.installLocation)) return;
+  // Compared in the form the system resolves, so that "C:\\Windows\\.", an 8.3 name, forward
+  // slashes or a junction cannot pass for another folder.
+  std::u16string folder = resolvedFolderPath(run.settings.installLocation);
+  ProtectedFolders guarded = walkProtectedFolders();
+  for (std::u16string& protectedFolder : guarded.folders) {
+    if (!protectedFolder.empty()) protectedFolder = resolvedFolderPath(protectedFolder);
+  }
+  std::vector<std::u16string> created;
+  for (const std::u16string& createdFolder : run.data.createdFolders) created.push_back(resolvedFolderPath(createdFolder));
+  if (wholeFolderRemoval(folder, guarded, created) != WholeFolderRemoval::Allowed) return;
   // Uninstall.DAT stays until the run knows it is complete, and the running uninstaller
   // goes with the self-delete script.
-  deleteTree(folder, {run.dataPath, ownModulePath()});
+  deleteTree(folder, {resolvedFolderPath(run.dataPath), resolvedFolderPath(ownModulePath())});
 }
 
 void removeSharedFolder(const UninstallRun& run) {

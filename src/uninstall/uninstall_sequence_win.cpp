@@ -25,6 +25,8 @@
 #include "run/startup_texts.h"
 #include "uninstall/conditional_deletions_win.h"
 #include "uninstall/deferred_files_win.h"
+#include "uninstall/deferred_texts.h"
+#include "uninstall/product_registration.h"
 #include "uninstall/uninstall_auto_close_win.h"
 #include "uninstall/uninstall_closing.h"
 #include "uninstall/uninstall_data_file_win.h"
@@ -113,7 +115,6 @@ bool askYesNo(const UninstallRun& run, int message, int title) {
 // Steps 7 to 9. False when the user took the support offer instead.
 bool confirmRemoval(UninstallRun& run) {
   CloseProgramQuestion question{localizedMessage(kUninstallMessageCloseProgram), localizedMessage(kUninstallMessageTitle)};
-  closeProgramWindows(run.data.autoCloseRules, kAutoCloseFirstPass, question, run.silent);
   // The registered quiet command is "/a /u:": whoever runs it has decided already, so it
   // is neither asked nor offered anything (the other boxes still show).
   if (!run.silent && !run.automatic) {
@@ -126,6 +127,8 @@ bool confirmRemoval(UninstallRun& run) {
       if (userTakesSupportOffer(address, texts)) return false;
     }
   }
+  // Only after the user said yes: the first pass may end a program without asking.
+  closeProgramWindows(run.data.autoCloseRules, kAutoCloseFirstPass, question, run.silent);
   if (!closeProgramWindows(run.data.autoCloseRules, kAutoCloseSecondPass, question, run.silent)) {
     if (!run.silent) {
       tellUser(localizedMessage(kUninstallMessageCancelled), localizedMessage(kUninstallMessageCancelledTitle),
@@ -174,13 +177,10 @@ void removeConditionalDeletions(UninstallRun& run) {
 // Step 29: a run without failures takes the last traces away, the registration last.
 void finishCompleteRemoval(UninstallRun& run, RegKey& registration) {
   removeFile(run.dataPath, kRemoveMissingIsDone);
-  if (run.settings.has(kUninstallRemovePathAddition)) {
-    std::u16string subfolder = run.settings.addToPathSubfolder;
-    PathVariables(run.paths).expand(subfolder);
-    std::u16string report = UpdateSystemPath(false, subfolder, SystemPathContext{run.settings.installLocation, {}});
-    if (!report.empty() && !run.silent) {
-      tellUser(report, localizedMessage(kUninstallMessageTitle), MB_OK | MB_ICONINFORMATION, false);
-    }
+  // Only the entry the installation recorded as its own addition: one that was in the
+  // search path before (the user's, or System32 itself) stays.
+  if (run.settings.has(kUninstallRemovePathAddition) && !run.data.pathAddition.empty()) {
+    RemoveSystemPathEntry(run.data.pathAddition);
   }
   runUninstallBatch(run, registration, run.settings.uninstallBatch2, run.settings.has(kUninstallHideBatch2),
                     kUninstallBatch2Value);
@@ -258,6 +258,9 @@ UninstallOutcome runUninstall(const std::u16string& productName, const Uninstall
 
   UninstallRun run;
   run.settings = readUninstallSettings(registration, productName);
+  // Read now: a complete run deletes the registration before the self-delete script is written.
+  std::u16string registeredUninstaller = selfDeletedUninstaller(
+      registration.readWideText(std::u16string(kUninstallStringValue), u""), uninstallFolderOf(run.settings));
   run.silent = uninstallRunsSilently(run.settings, switches().silent);
   run.automatic = switches().automaticMode;
   if (isBlank(run.settings.installLocation)) {
@@ -294,6 +297,8 @@ UninstallOutcome runUninstall(const std::u16string& productName, const Uninstall
   outcome.removed = !run.failed();
   outcome.installLocation = run.settings.installLocation;
   outcome.uninstallSubdir = run.settings.uninstallSubdir;
+  outcome.registeredUninstaller = registeredUninstaller;
+  outcome.createdParentFolders = createdParentFolders(run.settings.installLocation, run.data.createdFolders);
   outcome.notifyUrl = run.settings.notifyUrl;
   outcome.displayVersion = run.settings.displayVersion;
   outcome.session = run.settings.session;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "uninstall/uninstall_settings.h"
 
@@ -32,6 +33,11 @@ struct UninstallOutcome {
   std::u16string notifyUrl;
   std::u16string displayVersion;
   uint64_t session = 0;
+  // The uninstaller the registration names (empty when it names none in the uninstall
+  // folder): the only file the self-delete script deletes.
+  std::u16string registeredUninstaller;
+  // Folders above the installation folder that the installation created, deepest first.
+  std::vector<std::u16string> createdParentFolders;
 };
 
 // Removes the product registered under `productName`. A refusal at the start leaves the

@@ -1,6 +1,8 @@
-// Writes a starting corpus for the data-block fuzzer: one valid input per reader, made
-// with the writers, so that the fuzzer starts from inputs that pass the first checks.
+// Writes a starting corpus for the fuzzers: one valid input per reader of the data block,
+// and an Uninstall.DAT (in the sub-folder "uninstall-data"), made with the writers, so that
+// the fuzzers start from inputs that pass the first checks.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "format/settings_stream.h"
 #include "format/stream_codec.h"
 #include "format/xz_codec.h"
+#include "uninstall/uninstall_data.h"
 
 namespace tessaron {
 namespace {
@@ -125,5 +128,22 @@ int main(int argc, char** argv) {
   packed.insert(packed.end(), xz.begin(), xz.end());
   save(folder, "compressed-records", 3, packed);
   save(folder, "xz", 5, *encodeXz(settings.data(), settings.size(), 1));
+
+  UninstallData record;
+  record.items.recordItemWide(u"C:\\Apps\\Q\\caf\u00E9.exe", UninstallItemKind::File);
+  record.items.recordItem("C:\\Apps\\Q\\Docs", UninstallItemKind::Folder);
+  record.items.recordItem("HKLM\\Software\\Vendor\\Q", UninstallItemKind::RegistryKey);
+  record.setMessage(53, u"Remove Q?");
+  record.autoCloseRules = {{"c", "t, \"q\"", "p", 2, 0}};
+  record.firewallText = "%InstallDir%\\q.exe;Q;3;0\r\n8080;Q;1;0\r\n";
+  record.msiText = "\"C:\\q.msi\",2\r\n";
+  record.setRegistryMergeText(u"HKCU\\Software\\Q\r\nHKCU\\Software\\Q,v,a,b,2\r\n");
+  record.conditionalDeletions = {{"old*.dll", 2, "2.0", 8}};
+  record.createdFolders = {u"C:\\Apps\\Q", u"C:\\Apps"};
+  record.pathAddition = u"C:\\Apps\\Q\\bin";
+  std::filesystem::create_directories(folder + "/uninstall-data");
+  std::string text = writeUninstallData(record);
+  std::ofstream(folder + "/uninstall-data/seed", std::ios::binary).write(text.data(), std::streamsize(text.size()));
+  std::filesystem::create_directories(folder + "/project");
   return 0;
 }

@@ -11,7 +11,7 @@
 namespace tessaron {
 namespace {
 
-TEST(BatchLaunch, InterpreterIsComspecWhenItExpandedToSomething) {
+TEST(BatchLaunch, InterpreterIsComspecOnlyWhenItIsAFullPath) {
   struct Case {
     bool expanded;
     std::u16string comspec;
@@ -25,6 +25,11 @@ TEST(BatchLaunch, InterpreterIsComspecWhenItExpandedToSomething) {
       {true, u"  \t", false, u"C:\\windows\\syswow64\\cmd.exe"},
       {false, u"D:\\Shells\\tcc.exe", false, u"C:\\windows\\syswow64\\cmd.exe"},
       {true, u"", true, u"C:\\windows\\command.com"},
+      // A bare or relative name would be looked up in the current folder first.
+      {true, u"cmd.exe", false, u"C:\\windows\\syswow64\\cmd.exe"},
+      {true, u"Shells\\cmd.exe", false, u"C:\\windows\\syswow64\\cmd.exe"},
+      {true, u"C:cmd.exe", false, u"C:\\windows\\syswow64\\cmd.exe"},
+      {true, u"\\\\server\\share\\cmd.exe", false, u"\\\\server\\share\\cmd.exe"},
   };
   for (const Case& c : cases) {
     InterpreterFacts facts;

@@ -41,7 +41,7 @@ TEST(BatchText, SetLinesComeInTheirFixedOrderWithValuesAsTheyAre) {
   ASSERT_EQ(split.size(), 50u);
   EXPECT_EQ(split[0], u"SET \"InstallDir=C:\\Program Files\\My \"Quoted\" App\"");
   EXPECT_EQ(split[1], u"SET \"Bits=\"");
-  EXPECT_EQ(split[19], u"SET \"ProductName=100% ^Caret & more\"");
+  EXPECT_EQ(split[19], u"SET \"ProductName=100%% ^Caret & more\"");
   EXPECT_EQ(split[36], u"SET \"AppDataAllDir=C:\\ProgramData\"");
   EXPECT_EQ(split[37], u"SET InstallDrive=");
   EXPECT_EQ(split[44], u"SET OS=61");
@@ -54,6 +54,36 @@ TEST(BatchText, SetLinesComeInTheirFixedOrderWithValuesAsTheyAre) {
   }
   EXPECT_EQ(lines.find(u"Temp"), std::u16string::npos);
   EXPECT_EQ(lines.find(u"WinDir"), std::u16string::npos);
+}
+
+// cmd.exe turns "%%" back into "%" and a caret-escaped character into itself, so each
+// escaped value reads back as the text it came from.
+TEST(BatchText, ValuesAreEscapedForTheirKindOfLine) {
+  struct Case {
+    std::u16string_view value;
+    std::u16string_view quoted;
+    std::u16string_view bare;
+  };
+  const Case cases[] = {
+      {u"C:\Plain", u"C:\Plain", u"C:\Plain"},
+      {u"C:\100% (&) ^x! %InstallDir%", u"C:\100%% (&) ^x! %%InstallDir%%", u"C:\100%% ^(^&^) ^^x! %%InstallDir%%"},
+      {u"a|b<c>d", u"a|b<c>d", u"a^|b^<c^>d"},
+      {u"\u00dcn\u00efc\u00f8d\u00e9 \u6587\u4ef6", u"\u00dcn\u00efc\u00f8d\u00e9 \u6587\u4ef6", u"\u00dcn\u00efc\u00f8d\u00e9 \u6587\u4ef6"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(batchQuotedText(c.value), c.quoted) << utf16ToUtf8(c.value);
+    EXPECT_EQ(batchBareText(c.value), c.bare) << utf16ToUtf8(c.value);
+  }
+  std::u16string lines = batchVariableLines({{u"InstallDir", u"C:\\Q50% & (x)"}, {u"OSDescription", u"Win 7 (SP1) & 100%"}});
+  EXPECT_NE(lines.find(u"SET \"InstallDir=C:\\Q50%% & (x)\"\r\n"), std::u16string::npos);
+  EXPECT_NE(lines.find(u"SET OSDescription=Win 7 ^(SP1^) ^& 100%%\r\n"), std::u16string::npos);
+}
+
+TEST(BatchText, PathsOutsideAsciiTakeTheirAsciiShortForm) {
+  EXPECT_EQ(batchPathText(u"C:\\Program Files\\App", u"C:\\PROGRA~1\\App"), u"C:\\Program Files\\App");
+  EXPECT_EQ(batchPathText(u"C:\\Caf\u00E9 \u6587", u"C:\\CAF_~1"), u"C:\\CAF_~1");
+  EXPECT_EQ(batchPathText(u"C:\\Caf\u00E9", u""), u"C:\\Caf\u00E9");          // no short name on the volume
+  EXPECT_EQ(batchPathText(u"C:\\Caf\u00E9", u"C:\\Caf\u00E9"), u"C:\\Caf\u00E9");  // a short form as it is
 }
 
 TEST(BatchText, BlankScriptsAreOnlySpacesTabsAndLineEnds) {

@@ -57,6 +57,9 @@ TEST(BuilderProjectErrors, NameFileLineColumnAndKey) {
        "project.toml:4:13: appearance.top-color: expected a colour \"#RRGGBB\", not \"#12345\""},
       {product + "[install\nfolder = \"x\"\n",
        "project.toml:3:9: Error while parsing table header: expected ']', saw '\\n'"},
+      {"[product]\nname = \"App\"\nregistry-key = \"\\\\Vendor\\\\\"\n",
+       "project.toml:3:16: product.registry-key: \"\\Vendor\\\" names no key of the product's own; the product "
+       "needs one below the vendor's, as in \"Vendor\\Product\""},
       {product + "[[languages]]\nname = \"English\"\n[languages.messages]\n40 = \"see %d\"\n",
        "project.toml:6:6: languages[0].messages.40: directive 1 takes a number, but message 40 "
        "receives path of the installation log (a text there)"},

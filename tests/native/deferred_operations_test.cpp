@@ -51,24 +51,64 @@ TEST(WininitEntries, GoRightAfterTheRenameHeader) {
   EXPECT_FALSE(withWininitEntry("", "x", ""));
 }
 
+SelfDeleteScriptInput scriptInput(std::u16string uninstaller, std::u16string location, std::u16string subdir) {
+  SelfDeleteScriptInput input;
+  input.uninstallerPath = std::move(uninstaller);
+  input.installLocation = std::move(location);
+  input.uninstallSubdir = std::move(subdir);
+  input.systemFolder = u"C:\\Windows\\system32";
+  input.scriptPath = u"C:\\Temp\\delunins.bat";
+  return input;
+}
+
 TEST(SelfDeleteScript, RemovesTheUninstallerThenTheFoldersFromTheDeepestUp) {
-  EXPECT_EQ(utf16ToUtf8(selfDeleteScriptText(u"C:\\App\\Uninst\\Data\\setup.exe", u"C:\\App", u"Uninst\\Data",
-                                             u"C:\\Temp\\delunins.bat")),
-            ":Repeat\r\ndel \"C:\\App\\Uninst\\Data\\setup.exe\"\r\n"
-            "if exist \"C:\\App\\Uninst\\Data\\setup.exe\" goto Repeat\r\n"
-            "CHOICE /T 3 /D Y\r\n"
-            "rd \"C:\\App\\Uninst\\Data\"\r\n"
-            "rd \"C:\\App\\Uninst\"\r\n"
-            "rd \"C:\\App\"\r\n"
+  SelfDeleteScriptInput input = scriptInput(u"C:\\App\\Uninst\\Data\\setup.exe", u"C:\\App", u"Uninst\\Data");
+  input.createdParentFolders = {u"C:\\Vendor\\Group", u"C:\\Vendor"};
+  input.installLocation = u"C:\\Vendor\\Group\\App";
+  input.uninstallerPath = u"C:\\Vendor\\Group\\App\\Uninst\\Data\\setup.exe";
+  EXPECT_EQ(utf16ToUtf8(selfDeleteScriptText(input)),
+            "set DeluninsTries=0\r\nset DeluninsLimit=3000\r\n"
+            "if exist \"C:\\Windows\\system32\\choice.exe\" set DeluninsLimit=30\r\n"
+            ":Repeat\r\n"
+            "del \"C:\\Vendor\\Group\\App\\Uninst\\Data\\setup.exe\"\r\n"
+            "if not exist \"C:\\Vendor\\Group\\App\\Uninst\\Data\\setup.exe\" goto Removed\r\n"
+            "set /a DeluninsTries+=1\r\n"
+            "if %DeluninsTries% geq %DeluninsLimit% goto Removed\r\n"
+            "if exist \"C:\\Windows\\system32\\choice.exe\" \"C:\\Windows\\system32\\choice.exe\" /T 1 /D Y >nul\r\n"
+            "goto Repeat\r\n:Removed\r\n"
+            "\"C:\\Windows\\system32\\choice.exe\" /T 3 /D Y\r\n"
+            "rd \"C:\\Vendor\\Group\\App\\Uninst\\Data\"\r\n"
+            "rd \"C:\\Vendor\\Group\\App\\Uninst\"\r\n"
+            "rd \"C:\\Vendor\\Group\\App\"\r\n"
+            "rd \"C:\\Vendor\\Group\"\r\n"
+            "rd \"C:\\Vendor\"\r\n"
             "del \"C:\\Temp\\delunins.bat\"\r\n");
-  std::u16string flat = selfDeleteScriptText(u"C:\\App\\setup.exe", u"C:\\App", u"", u"C:\\T\\d.bat");
+
+  std::u16string flat = selfDeleteScriptText(scriptInput(u"C:\\App\\setup.exe", u"C:\\App", u""));
   EXPECT_EQ(flat.find(u"rd "), flat.rfind(u"rd "));  // only the installation folder
   std::u16string deep;
   for (int i = 0; i < 60; ++i) deep += u"d\\";
-  std::u16string capped = selfDeleteScriptText(u"x", u"C:\\App", deep, u"s");
+  std::u16string capped = selfDeleteScriptText(scriptInput(u"x", u"C:\\App", deep));
   size_t rdLines = 0;
   for (size_t at = capped.find(u"rd \""); at != std::u16string::npos; at = capped.find(u"rd \"", at + 1)) ++rdLines;
   EXPECT_EQ(rdLines, 51u);
+}
+
+// cmd.exe reads "%%" as "%" inside quotes, and takes "^", "&", "(", ")" and "!" there as
+// they are: every path reaches del and rd unchanged.
+TEST(SelfDeleteScript, PathsSurviveTheBatchSyntax) {
+  const std::u16string folder = u"C:\\R&D (100%) ^x! \u00dcn\u00efc\u00f8d\u00e9 \u6587\u4ef6";
+  std::u16string text = selfDeleteScriptText(scriptInput(folder + u"\\setup.exe", folder, u""));
+  const std::u16string escaped = u"C:\\R&D (100%%) ^x! \u00dcn\u00efc\u00f8d\u00e9 \u6587\u4ef6";
+  EXPECT_NE(text.find(u"del \"" + escaped + u"\\setup.exe\"\r\n"), std::u16string::npos) << utf16ToUtf8(text);
+  EXPECT_NE(text.find(u"rd \"" + escaped + u"\"\r\n"), std::u16string::npos);
+  EXPECT_EQ(text.find(u"100%)"), std::u16string::npos);  // no single percent sign left
+}
+
+TEST(SelfDeleteScript, WithoutARegisteredUninstallerNothingIsDeletedButTheScript) {
+  std::u16string text = selfDeleteScriptText(scriptInput(u"", u"C:\\App", u"Sub"));
+  EXPECT_EQ(text.find(u":Repeat"), std::u16string::npos);
+  EXPECT_EQ(text.find(u"del "), text.rfind(u"del \"C:\\Temp\\delunins.bat\""));
 }
 
 TEST(DeletionConditions, VersionsAndSizes) {

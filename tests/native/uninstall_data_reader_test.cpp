@@ -33,6 +33,8 @@ TEST(UninstallDataRoundTrip, ReadsBackWhatTheInstallerWrote) {
   written.conditionalDeletions.push_back({"old*.dll", 2, "2.0", 8});
   written.conditionalDeletions.push_back({"install-only.tmp", 0, "", 4});
   written.conditionalDeletions.push_back({"|caf\xC3\xA9,\"x\".txt", 6, "100", 10});
+  written.createdFolders = {u"C:\\Vendor 100% (R&D)\\\u00DCn\u00EFc\u00F8d\u00E9 \u6587\u4EF6", u"C:\\Vendor 100% (R&D)"};
+  written.pathAddition = u"C:\\Vendor 100% (R&D)\\\u00DCn\u00EFc\u00F8d\u00E9 \u6587\u4EF6\\bin";
 
   UninstallData read = readUninstallData(writeUninstallData(written));
 
@@ -55,6 +57,8 @@ TEST(UninstallDataRoundTrip, ReadsBackWhatTheInstallerWrote) {
   EXPECT_EQ(read.conditionalDeletions,
             (std::vector<ConditionalDeletion>{written.conditionalDeletions[0],
                                               written.conditionalDeletions[2]}));
+  EXPECT_EQ(read.createdFolders, written.createdFolders);
+  EXPECT_EQ(read.pathAddition, written.pathAddition);
   // The uninstaller starts its own section texts empty.
   EXPECT_TRUE(read.associationText.empty() && read.firewallText.empty() &&
               read.driverText.empty() && read.msiText.empty());
@@ -91,6 +95,28 @@ TEST(UninstallDataRoundTrip, TheUninstallersRewriteKeepsWhatIsLeftUnchanged) {
   // [Registry2] comes through as the same UTF-8 bytes, its quoted line break included.
   EXPECT_EQ(rewritten.registryMergeText, installed.registryMergeText);
   EXPECT_EQ(rewritten.conditionalDeletions, installed.conditionalDeletions);
+}
+
+// A file written before the creation record existed: nothing counts as created or added,
+// and everything else reads as before.
+TEST(UninstallDataReader, AFileWithoutTheCreationRecordCreatedNothing) {
+  UninstallData data = readUninstallData(
+      "C:\\App\\app.exe\r\n\r\n\r\n[Strings]\r\n~58\r\nCould not delete:\r\n\r\n\r\n"
+      "[ConditionalDelete]\r\nold*.dll,0,,8\r\n");
+  EXPECT_TRUE(data.createdFolders.empty());
+  EXPECT_TRUE(data.pathAddition.empty());
+  EXPECT_EQ(data.items.lines(), (Lines{"C:\\App\\app.exe"}));
+  EXPECT_EQ(data.conditionalDeletions.size(), 1u);
+  // Without a record nothing is written for it either.
+  std::string rewritten = writeUninstallData(data);
+  EXPECT_EQ(rewritten.find("[CreatedFolders]"), std::string::npos);
+  EXPECT_EQ(rewritten.find("[PathAddition]"), std::string::npos);
+  // Unmarked paths in the record are read in the ANSI code page, like the items.
+  UninstallData ansi = readUninstallData("[CreatedFolders]\r\nC:\\Caf\xE9\r\n\r\n[PathAddition]\r\nC:\\Caf\xE9\r\n");
+  EXPECT_EQ(ansi.createdFolders, std::vector<std::u16string>{u"C:\\Caf\u00E9"});
+  EXPECT_EQ(ansi.pathAddition, u"C:\\Caf\u00E9");
+  // A marked text with nothing after the mark names no folder (and would not survive a rewrite).
+  EXPECT_TRUE(readUninstallData("[CreatedFolders]\r\n|\r\n").createdFolders.empty());
 }
 
 TEST(UninstallDataReader, SplitsLinesAtAnyLineBreakAndTrimsThem) {

@@ -2,6 +2,8 @@
 // windows an auto-close rule names, how the run ends, and how it reads its settings.
 #include <gtest/gtest.h>
 
+#include "core/text.h"
+
 #include "uninstall/uninstall_auto_close.h"
 #include "uninstall/deferred_texts.h"
 #include "uninstall/uninstall_closing.h"
@@ -77,12 +79,74 @@ TEST(StartMenuWalk, OnlyTheProductsOwnFoldersBelowPrograms) {
 TEST(ProductKeyWalk, TheKeyThenItsParentsBelowSoftware) {
   EXPECT_EQ(productKeyWalk(u"Tessaron Examples\\Hello"),
             (std::vector<std::u16string>{u"Software\\Tessaron Examples\\Hello", u"Software\\Tessaron Examples"}));
-  EXPECT_EQ(productKeyWalk(u"\\Qorvex\\"), (std::vector<std::u16string>{u"Software\\Qorvex"}));
+  EXPECT_EQ(productKeyWalk(u"\\Qorvex\\App\\"), (std::vector<std::u16string>{u"Software\\Qorvex\\App", u"Software\\Qorvex"}));
+  // A vendor's key alone is shared by its products: nothing is deleted for it.
+  EXPECT_TRUE(productKeyWalk(u"\\Qorvex\\").empty());
+  EXPECT_TRUE(productKeyWalk(u"Qorvex\\\\ ").empty());
   EXPECT_TRUE(productKeyWalk(u"").empty());
   EXPECT_TRUE(productKeyWalk(u"  ").empty());
   std::u16string deep = u"k";
   for (int i = 0; i < 30; ++i) deep += u"\\k";
   EXPECT_EQ(productKeyWalk(deep).size(), kProductFolderWalkLimit);
+}
+
+TEST(RegistryKeyGuard, RootsSoftwareAndVendorKeysAreNeverDeletedWhole) {
+  struct Case {
+    std::u16string key;
+    bool refused;
+  };
+  const Case cases[] = {
+      {u"HKCU", true},
+      {u"\\HKCU\\", true},
+      {u"HKCU\\Software", true},
+      {u"HKEY_LOCAL_MACHINE\\SOFTWARE\\", true},
+      {u"HKLM\\Software\\Vendor", true},
+      {u"HKLM\\Software\\\\Vendor\\", true},
+      {u"HKLM\\Software\\Wow6432Node\\Vendor", true},
+      {u"HKLM\\SYSTEM", true},
+      {u"HKU\\S-1-5-21-1", true},
+      {u"HKU\\S-1-5-21-1\\Software\\Vendor", true},
+      {u"NOTAROOT\\Software\\Vendor\\App", true},
+      {u"HKLM\\Software\\Vendor\\App", false},
+      {u"HKCU\\Software\\Wow6432Node\\Vendor\\App", false},
+      {u"HKU\\S-1-5-21-1\\Software\\Vendor\\App", false},
+      {u"HKCR\\.qvx", false},  // a key of its own directly below the classes root
+      {u"HKLM\\SYSTEM\\CurrentControlSet", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isTooBroadToDelete(c.key), c.refused) << utf16ToUtf8(c.key);
+}
+
+TEST(WholeFolderRemoval, OnlyAFolderTheInstallationCreatedAndNothingProtected) {
+  const std::vector<std::u16string> created = {u"C:\\Apps\\Q", u"C:\\Apps", u"C:\\Users"};
+  struct Case {
+    std::u16string folder;
+    WholeFolderRemoval verdict;
+  };
+  const Case cases[] = {
+      {u"C:\\Apps\\Q", WholeFolderRemoval::Allowed},
+      {u"c:\\apps\\q\\", WholeFolderRemoval::Allowed},
+      {u"C:\\Apps", WholeFolderRemoval::Allowed},
+      {u"C:\\Apps\\Mine", WholeFolderRemoval::NotCreatedByInstallation},  // the user's own folder
+      {u"C:\\Apps\\Q2", WholeFolderRemoval::NotCreatedByInstallation},
+      {u"C:\\Windows", WholeFolderRemoval::Protected},
+      {u"C:\\users\\QA", WholeFolderRemoval::Protected},
+      {u"C:\\Users", WholeFolderRemoval::Protected},  // holds a profile, even when recorded
+      {u"C:\\", WholeFolderRemoval::Protected},
+      {u"D:", WholeFolderRemoval::Protected},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wholeFolderRemoval(c.folder, kSystem, created), c.verdict) << utf16ToUtf8(c.folder);
+  }
+  EXPECT_EQ(wholeFolderRemoval(u"C:\\Apps\\Q", kSystem, {}), WholeFolderRemoval::NotCreatedByInstallation);
+}
+
+TEST(CreatedFolders, OnlyParentsOfTheInstallationFolderDeepestFirst) {
+  EXPECT_EQ(createdParentFolders(u"C:\\Apps\\Vendor\\Q", {u"C:\\Apps\\Vendor\\Q", u"C:\\Apps", u"C:\\Apps\\Vendor\\",
+                                                            u"C:\\Apps\\Vendor2", u"C:\\Other", u"C:\\"}),
+            (std::vector<std::u16string>{u"C:\\Apps\\Vendor", u"C:\\Apps"}));
+  EXPECT_TRUE(createdParentFolders(u"C:\\Apps\\Q", {}).empty());
+  EXPECT_TRUE(isSameOrInside(u"C:\\Apps\\Q\\x", u"c:\\apps\\"));
+  EXPECT_FALSE(isSameOrInside(u"C:\\Apps2", u"C:\\Apps"));
 }
 
 TEST(AbsolutePaths, RelativePatternsCountFromTheInstallationFolder) {
@@ -224,6 +288,28 @@ TEST(UninstallSettingsRules, PathVariablesSeeTheInstallationsFolders) {
   EXPECT_TRUE(session.allUsers && session.product64Bit);
   settings.uninstallSubdir.clear();
   EXPECT_EQ(uninstallFolderOf(settings), u"C:\\Apps\\Q");
+}
+
+TEST(SelfDeleteScript, DeletesOnlyTheUninstallerTheRegistrationNames) {
+  struct Case {
+    std::u16string uninstallString;
+    std::u16string folder;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"\"C:\\Apps\\Q\\Uninst\\setup.exe\" /u:\"Q\"", u"C:\\Apps\\Q\\Uninst", u"C:\\Apps\\Q\\Uninst\\setup.exe"},
+      {u"\"c:\\apps\\q\\setup.exe\" /a /u:\"Q\"", u"C:\\Apps\\Q\\", u"c:\\apps\\q\\setup.exe"},
+      // Somewhere else than the uninstall folder: a tampered or foreign registration.
+      {u"\"C:\\Users\\QA\\Downloads\\Setup.exe\" /u:\"Q\"", u"C:\\Apps\\Q", u""},
+      {u"\"C:\\Apps\\Q\\Sub\\setup.exe\" /u:\"Q\"", u"C:\\Apps\\Q", u""},
+      {u"C:\\Apps\\Q\\setup.exe /u:Q", u"C:\\Apps\\Q", u""},
+      {u"\"C:\\Apps\\Q\\setup.exe", u"C:\\Apps\\Q", u""},
+      {u"\"\" /u:\"Q\"", u"C:\\Apps\\Q", u""},
+      {u"", u"C:\\Apps\\Q", u""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(selfDeletedUninstaller(c.uninstallString, c.folder), c.expected) << utf16ToUtf8(c.uninstallString);
+  }
 }
 
 TEST(SelfDeleteScript, TheUsualNameFirstThenNumberedOnesWhileItIsTaken) {

@@ -611,5 +611,25 @@ TEST_F(UninstallRuns, RunningProgramsNamedByTheRulesAreClosedFirst) {
   expectSelfDeleted();
 }
 
+// A user who answers No has not had a program closed on the way: the question comes first.
+TEST_F(UninstallRuns, ProgramsAreClosedOnlyAfterTheUserConfirmed) {
+  InstallProject p = project();
+  p.messages.texts[53] = {u"Remove <product>?"};
+  p.autoCloseRules = {{"TessaronUninstallProbe", "*Main", "Probe", 0, 0}};
+  install(p, files());
+  ProductWindow window;
+  EngineRun declined = uninstall(u"", IDNO);
+  ASSERT_FALSE(declined.timedOut);
+  EXPECT_EQ(declined.exitCode, 1u);
+  EXPECT_FALSE(window.closed());
+  EXPECT_TRUE(registered());
+
+  EngineRun confirmed = uninstall(u"", IDYES);
+  ASSERT_FALSE(confirmed.timedOut);
+  EXPECT_TRUE(window.closed());
+  EXPECT_FALSE(registered());
+  expectSelfDeleted();
+}
+
 }  // namespace
 }  // namespace tessaron::testing
