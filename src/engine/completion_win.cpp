@@ -172,7 +172,7 @@ std::u16string finishUrl() {
   return texts.finishUrl;
 }
 
-void finishLog() {
+FinishLogSettings runLogSettings() {
   const InstallRun& run = currentRun();
   const RunSwitches& switches = currentSession().switches;
   FinishLogSettings settings;
@@ -197,8 +197,10 @@ void finishLog() {
   settings.run.productVersion = project().displayVersion;
   settings.run.overwritingVersion = run.paths.oldVersion;
   settings.run.operatingSystem = ansiToUtf16(OperatingSystemInfo::describe(0));
-  installLog().FinishLog(settings);
+  return settings;
 }
+
+void finishLog() { installLog().FinishLog(runLogSettings()); }
 
 bool askForReboot() {
   if (!currentRun().rebootRequired) return false;
@@ -252,6 +254,10 @@ void launchOnExit() {
 }  // namespace
 
 const std::u16string& uninstallerPath() { return g_uninstallerPath; }
+
+void finishLogAfterCrashOfRun(std::u16string_view crashReport) {
+  finishLogAfterCrash(installLog(), crashReport, runLogSettings());
+}
 
 void placeUninstaller() {
   if (!keepsUninstallInformation()) return;

@@ -29,6 +29,7 @@
 #include "platform/win_text_win.h"
 #include "scripting/path_variables_win.h"
 #include "run/exit_routine_win.h"
+#include "run/fatal_reporting_win.h"
 #include "run/localized_message.h"
 #include "run/progress_positions.h"
 #include "run/session.h"
@@ -231,6 +232,7 @@ void runInstaller(const InstallerWindows& windows) {
   if (windows.openProgress) windows.openProgress(project(), switches());
   sendNotification(NotificationEvent::Begin, project().notification.beginUrl);
   openInstallLog();
+  setCrashLogWriter(finishLogAfterCrashOfRun);
   createRestorePoint();
   statusMessage(kMessageStarting);
   progress(kProgressInstallStart);
