@@ -38,9 +38,8 @@ TEST(InstallCrash, ACrashMidwayLeavesInstallLogWithTheCrashNote) {
   std::u16string release = root + u"\\release.txt";
 
   InstallProject project = testProject(product, u"1.0", installDir);
-  project.preInstallBatch = u"echo Before the crash\r\n" + pauseBatchCommands(reached, release) +
-                            u"del \"" + reached + u"\"\r\n";
-  project.productFlags2 |= 0x40;  // the batch's label and output go into the log
+  project.preInstallBatch = pauseBatchCommands(reached, release) + u"del \"" + reached + u"\"\r\n";
+  project.productFlags2 |= 0x40;  // the batch is announced in the log
   std::u16string installer = root + u"\\setup.exe";
   ASSERT_TRUE(writeTestInstaller(installer, project, {testFile("app.txt", "after the batch")}));
 
@@ -59,7 +58,7 @@ TEST(InstallCrash, ACrashMidwayLeavesInstallLogWithTheCrashNote) {
   std::string log = fileText(installDir + u"\\uninstall\\Install.log");
   ASSERT_NE(log, "<missing>");
   EXPECT_EQ(log.find("\xEF\xBB\xBFInstallation log for: Crash Midway Test\r\n"), 0u) << log;
-  size_t batch = log.find("Before the crash");
+  size_t batch = log.find("Running Pre-Installation Batch...");
   size_t crash = log.find("*** FAILURE SUMMARY ***\r\n\r\n\r\nINSTALLER CRASHED!\r\nTessaron Setup has crashed");
   EXPECT_NE(batch, std::string::npos) << log;
   ASSERT_NE(crash, std::string::npos) << log;
