@@ -5,12 +5,14 @@
 #include <shlobj.h>
 
 #include <optional>
+#include <vector>
 
 #include "core/format_text.h"
 #include "core/path_text.h"
 #include "core/text.h"
 #include "engine/file_phase_win.h"
 #include "engine/file_writer_win.h"
+#include "engine/folder_leftovers.h"
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
 #include "engine/installer_pages.h"
@@ -36,6 +38,7 @@
 #include "run/setup_archive_win.h"
 #include "uninstall/deferred_files_win.h"
 #include "engine/registration_step_win.h"
+#include "engine/run_rules.h"
 #include "uninstall/uninstall_data_file_win.h"
 
 namespace tessaron {
@@ -192,7 +195,7 @@ FinishLogSettings runLogSettings() {
   };
   settings.run.productName = project().displayName;
   settings.run.showInstallType = project().extra.showInstallTypeLine;
-  settings.run.reinstall = run.existingInstallation;
+  settings.run.reinstall = logsAsReinstall(run.runKind);
   settings.run.installDir = run.paths.installDir;
   settings.run.productVersion = project().displayVersion;
   settings.run.overwritingVersion = run.paths.oldVersion;
@@ -211,12 +214,28 @@ bool askForReboot() {
                   MB_YESNO | MB_ICONQUESTION, switches.silent, IDYES) == IDYES;
 }
 
+// The names in a folder, without "." and ".."; nullopt when it cannot be listed.
+std::optional<std::vector<std::u16string>> folderEntries(const std::u16string& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide(joinPath(folder, u"*")), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::u16string> names;
+  do {
+    std::u16string name = fromWide(found.cFileName);
+    if (name != u"." && name != u"..") names.push_back(std::move(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
 void removeFolderIfEmpty(const std::u16string& folder) {
   if (folder.empty()) return;
-  DeleteFileW(wide(joinPath(folder, u"thumbs.db")));
-  DeleteFileW(wide(joinPath(folder, u"desktop.ini")));
+  std::optional<std::vector<std::u16string>> entries = folderEntries(folder);
+  if (!entries || !holdsOnlyShellViewFiles(*entries)) return;
+  for (const char16_t* viewFile : kShellViewFiles) DeleteFileW(wide(joinPath(folder, viewFile)));
   RemoveDirectoryW(wide(folder));
 }
+
 
 void launchOnExit() {
   const InstallRun& run = currentRun();
