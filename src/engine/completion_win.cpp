@@ -11,6 +11,7 @@
 #include "core/path_text.h"
 #include "core/text.h"
 #include "engine/file_phase_win.h"
+#include "engine/exit_launch.h"
 #include "engine/file_writer_win.h"
 #include "engine/folder_leftovers.h"
 #include "engine/install_run.h"
@@ -28,6 +29,7 @@
 #include "platform/file_system_win.h"
 #include "platform/os_info_win.h"
 #include "platform/restore_point_win.h"
+#include "platform/unelevated_launch_win.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/path_environment.h"
@@ -236,6 +238,20 @@ void removeFolderIfEmpty(const std::u16string& folder) {
   RemoveDirectoryW(wide(folder));
 }
 
+// The installer may run elevated; the product's program should not. It goes through the
+// desktop shell, which starts it as the logged-on user, unless the product asks for a
+// direct start; where no shell can do it, it is started directly and the log says so.
+void launchProgramOnExit(const std::u16string& commandLine, const std::u16string& installDir) {
+  ProgramAndArguments split = splitProgramAndArguments(commandLine);
+  if (!(project().productFlags2 & kFlags2NoShellLaunch)) {
+    if (startThroughDesktopShell(split.program, split.arguments, installDir)) return;
+    installLog().appendAfterFinish(startedDirectlyNote(split.program), false);
+  }
+  if (RunProcess(commandLine, 0, installDir) == kRunProcessFailed) {
+    installLog().appendAfterFinish(
+        u"Failed to launch app: " + split.program + u"\r\n" + systemErrorText(GetLastError()) + u"\r\n", true);
+  }
+}
 
 void launchOnExit() {
   const InstallRun& run = currentRun();
@@ -244,7 +260,8 @@ void launchOnExit() {
   if (!installLog().hasFailures() && !command.empty()) {
     std::u16string expanded = expandPathVariables(command);
     if (RunProcess(expanded, kRunInProgramFolder) == kRunProcessFailed) {
-      installLog().LogWidePieces({u"Failed to launch command: ", expanded, u"\r\n", systemErrorText(GetLastError()), u"\r\n"});
+      installLog().appendAfterFinish(
+          u"Failed to launch command: " + expanded + u"\r\n" + systemErrorText(GetLastError()) + u"\r\n", true);
     }
   }
   // The product's own program and documents on exit are what the closing page offers; a
@@ -254,12 +271,7 @@ void launchOnExit() {
   auto chosen = [](bool SummaryChoices::*choice) { return !g_summaryChoices || (*g_summaryChoices).*choice; };
   std::u16string program = currentSession().switches.runAfterInstall;
   if (program.empty() && !silent && chosen(&SummaryChoices::startProgram)) program = project().extra.programOnExit;
-  if (!program.empty()) {
-    std::u16string expanded = expandPathVariables(program);
-    if (RunProcess(expanded, 0, run.paths.installDir) == kRunProcessFailed) {
-      installLog().LogWidePieces({u"Failed to launch app: ", expanded, u"\r\n", systemErrorText(GetLastError()), u"\r\n"});
-    }
-  }
+  if (!program.empty()) launchProgramOnExit(expandPathVariables(program), run.paths.installDir);
   const std::pair<const std::u16string*, bool> documents[] = {
       {&project().extra.documentOnExit, chosen(&SummaryChoices::openDocument)},
       {&project().extra.secondDocumentOnExit, chosen(&SummaryChoices::openSecondDocument)}};

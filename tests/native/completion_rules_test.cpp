@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text.h"
+#include "engine/exit_launch.h"
 #include "engine/folder_leftovers.h"
 
 namespace tessaron {
@@ -23,6 +24,26 @@ TEST(CompletionRules, ShellViewFilesGoOnlyWithAnOtherwiseEmptyFolder) {
     std::string names;
     for (const std::u16string& entry : c.entries) names += utf16ToUtf8(entry) + " ";
     EXPECT_EQ(holdsOnlyShellViewFiles(c.entries), c.onlyViewFiles) << names;
+  }
+}
+
+TEST(CompletionRules, TheExitCommandSplitsIntoProgramAndArguments) {
+  struct Case {
+    std::u16string commandLine, program, arguments;
+  };
+  const Case cases[] = {
+      {u"\"C:\\Program Files\\App\\app.exe\" /first \"two words\"", u"C:\\Program Files\\App\\app.exe",
+       u"/first \"two words\""},
+      {u"  C:\\App\\app.exe   -x", u"C:\\App\\app.exe", u"-x"},
+      {u"notepad.exe", u"notepad.exe", u""},
+      {u"\"C:\\100% \u00DCn\u00EFc\u00F8d\u00E9\\a.exe\"", u"C:\\100% \u00DCn\u00EFc\u00F8d\u00E9\\a.exe", u""},
+      {u"\"C:\\unclosed\\a.exe -x", u"C:\\unclosed\\a.exe -x", u""},
+      {u"", u"", u""},
+  };
+  for (const Case& c : cases) {
+    ProgramAndArguments split = splitProgramAndArguments(c.commandLine);
+    EXPECT_EQ(split.program, c.program) << utf16ToUtf8(c.commandLine);
+    EXPECT_EQ(split.arguments, c.arguments) << utf16ToUtf8(c.commandLine);
   }
 }
 
