@@ -142,6 +142,9 @@ TEST_F(InstallEdges, SharedFilesGoToTheSharedFolderWithoutAnUninstaller) {
   ASSERT_FALSE(install(p, {testFile("app.txt", "app"), sharedFile}).timedOut);
   EXPECT_EQ(fileText(root_ + u"\\Shared\\edges-shared-file.dll"), "shared");
   EXPECT_EQ(fileText(installDir_ + u"\\app.txt"), "app");
+  // Not in the root of the drive the installer started on (it shares this test's folder).
+  EXPECT_FALSE(exists(u"\\edges-shared-file.dll"));
+  DeleteFileW(L"\\edges-shared-file.dll");
 }
 
 TEST_F(InstallEdges, TheProgramOnExitStartsAndTheLogSaysHow) {
