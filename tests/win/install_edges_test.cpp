@@ -173,5 +173,17 @@ TEST_F(InstallEdges, TheProgramOnExitStartsAndTheLogSaysHow) {
   }
 }
 
+TEST_F(InstallEdges, AProgramOnExitThatCannotStartIsReportedInInstallLog) {
+  // The log has been written when the program is started: the failure is added to it, and
+  // a log that a clean run would not write is begun for it.
+  std::u16string missing = root_ + u"\\no-such-program.exe";
+  InstallProject p = project();
+  p.extra.logAlways = false;
+  p.productFlags2 |= kFlags2NoShellLaunch;
+  ASSERT_FALSE(install(p, {testFile("app.txt", "app")}, u"/silent /r:\"" + missing + u"\"").timedOut);
+  std::string expected = "\xEF\xBB\xBF" "Failed to launch app: " + utf16ToUtf8(missing) + "\r\n";
+  EXPECT_EQ(log().substr(0, expected.size()), expected) << log();
+}
+
 }  // namespace
 }  // namespace tessaron::testing
