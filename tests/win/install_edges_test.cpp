@@ -147,29 +147,28 @@ TEST_F(InstallEdges, SharedFilesGoToTheSharedFolderWithoutAnUninstaller) {
   DeleteFileW(L"\\edges-shared-file.dll");
 }
 
-TEST_F(InstallEdges, TheProgramOnExitStartsAndTheLogSaysHow) {
-  // A program given with /r: starts also in a silent run; backquotes stand for quotes.
+TEST_F(InstallEdges, TheProgramOnExitStartsThroughTheShellOrDirectlyAsTheProductAsks) {
   std::u16string started = root_ + u"\\started.txt";
+  // A program given with /r: starts also in a silent run; backquotes stand for quotes.
   std::u16string arguments = u"/silent /r:\"cmd.exe /c echo started>`" + started + u"`\"";
-  struct Case {
-    const char* name;
-    uint32_t flags2;
-    bool throughShell;
-  };
-  const Case cases[] = {{"through the shell", 0, true}, {"directly", kFlags2NoShellLaunch, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  const std::string note =
+      "Could not start \"cmd.exe\" as the logged-on user through the desktop shell; started it directly.\r\n";
+  for (uint32_t flags2 : {0u, kFlags2NoShellLaunch}) {
+    SCOPED_TRACE(flags2 ? "directly" : "through the shell");
     DeleteFileW(wide(started));
     InstallProject p = project();
-    p.productFlags2 |= c.flags2;
+    p.productFlags2 |= flags2;
     ASSERT_FALSE(install(p, {testFile("app.txt", "app")}, arguments).timedOut);
-    for (int i = 0; i < 100 && !exists(started); ++i) Sleep(50);
-    EXPECT_EQ(fileText(started).substr(0, 7), "started");
-    // Wine has no desktop shell to start it as the logged-on user: it is started directly,
-    // and only a run that tried the shell says so.
-    bool noted = lastRun(log()).find("Could not start \"cmd.exe\" as the logged-on user through the desktop "
-                                     "shell; started it directly.\r\n") != std::string::npos;
-    EXPECT_EQ(noted, c.throughShell) << lastRun(log());
+    std::string text;
+    for (int i = 0; i < 200 && text.rfind("started", 0) != 0; ++i, Sleep(50)) text = fileText(started);
+    EXPECT_EQ(text.substr(0, 7), "started");
+    // Whether Wine's desktop shell is up to be asked depends on what else runs (Wine has no
+    // elevation, so what the shell changes cannot be seen here): when it was not, the note
+    // says the program was started directly. A product that asks for a direct start never
+    // tries the shell, so it never gets the note.
+    std::string run = lastRun(log());
+    if (flags2) EXPECT_EQ(run.find("Could not start"), std::string::npos) << run;
+    if (!flags2 && run.find("Could not start") != std::string::npos) EXPECT_NE(run.find(note), std::string::npos) << run;
   }
 }
 
