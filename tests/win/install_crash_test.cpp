@@ -38,6 +38,8 @@ TEST(InstallCrash, ACrashMidwayLeavesInstallLogWithTheCrashNote) {
   std::u16string release = root + u"\\release.txt";
 
   InstallProject project = testProject(product, u"1.0", installDir);
+  // The crash leaves what the run had made so far: the shared folder too, so it goes here.
+  project.sharedPath = root + u"\\Shared";
   project.preInstallBatch = pauseBatchCommands(reached, release) + u"del \"" + reached + u"\"\r\n";
   project.productFlags2 |= 0x40;  // the batch is announced in the log
   std::u16string installer = root + u"\\setup.exe";
