@@ -5,12 +5,15 @@
 #include <shlobj.h>
 
 #include <optional>
+#include <vector>
 
 #include "core/format_text.h"
 #include "core/path_text.h"
 #include "core/text.h"
+#include "engine/exit_launch.h"
 #include "engine/file_phase_win.h"
 #include "engine/file_writer_win.h"
+#include "engine/folder_leftovers.h"
 #include "engine/install_run.h"
 #include "engine/install_sequence_win.h"
 #include "engine/installer_pages.h"
@@ -26,6 +29,7 @@
 #include "platform/file_system_win.h"
 #include "platform/os_info_win.h"
 #include "platform/restore_point_win.h"
+#include "platform/unelevated_launch_win.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/path_environment.h"
@@ -36,6 +40,7 @@
 #include "run/setup_archive_win.h"
 #include "uninstall/deferred_files_win.h"
 #include "engine/registration_step_win.h"
+#include "engine/run_rules.h"
 #include "uninstall/uninstall_data_file_win.h"
 
 namespace tessaron {
@@ -174,7 +179,7 @@ std::u16string finishUrl() {
   return texts.finishUrl;
 }
 
-void finishLog() {
+FinishLogSettings runLogSettings() {
   const InstallRun& run = currentRun();
   const RunSwitches& switches = currentSession().switches;
   FinishLogSettings settings;
@@ -194,13 +199,15 @@ void finishLog() {
   };
   settings.run.productName = project().displayName;
   settings.run.showInstallType = project().extra.showInstallTypeLine;
-  settings.run.reinstall = run.existingInstallation;
+  settings.run.reinstall = logsAsReinstall(run.runKind);
   settings.run.installDir = run.paths.installDir;
   settings.run.productVersion = project().displayVersion;
   settings.run.overwritingVersion = run.paths.oldVersion;
   settings.run.operatingSystem = ansiToUtf16(OperatingSystemInfo::describe(0));
-  installLog().FinishLog(settings);
+  return settings;
 }
+
+void finishLog() { installLog().FinishLog(runLogSettings()); }
 
 bool askForReboot() {
   if (!currentRun().rebootRequired) return false;
@@ -211,11 +218,41 @@ bool askForReboot() {
                   MB_YESNO | MB_ICONQUESTION, switches.silent, IDYES) == IDYES;
 }
 
+// The names in a folder, without "." and ".."; nullopt when it cannot be listed.
+std::optional<std::vector<std::u16string>> folderEntries(const std::u16string& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide(joinPath(folder, u"*")), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<std::u16string> names;
+  do {
+    std::u16string name = fromWide(found.cFileName);
+    if (name != u"." && name != u"..") names.push_back(std::move(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
 void removeFolderIfEmpty(const std::u16string& folder) {
   if (folder.empty()) return;
-  DeleteFileW(wide(joinPath(folder, u"thumbs.db")));
-  DeleteFileW(wide(joinPath(folder, u"desktop.ini")));
+  std::optional<std::vector<std::u16string>> entries = folderEntries(folder);
+  if (!entries || !holdsOnlyShellViewFiles(*entries)) return;
+  for (const char16_t* viewFile : kShellViewFiles) DeleteFileW(wide(joinPath(folder, viewFile)));
   RemoveDirectoryW(wide(folder));
+}
+
+// The installer may run elevated; the product's program should not. It goes through the
+// desktop shell, which starts it as the logged-on user, unless the product asks for a
+// direct start; where no shell can do it, it is started directly and the log says so.
+void launchProgramOnExit(const std::u16string& commandLine, const std::u16string& installDir) {
+  ProgramAndArguments split = splitProgramAndArguments(commandLine);
+  if (!(project().productFlags2 & kFlags2NoShellLaunch)) {
+    if (startThroughDesktopShell(split.program, split.arguments, installDir)) return;
+    installLog().appendAfterFinish(startedDirectlyNote(split.program), false);
+  }
+  if (RunProcess(commandLine, 0, installDir) == kRunProcessFailed) {
+    installLog().appendAfterFinish(
+        u"Failed to launch app: " + split.program + u"\r\n" + systemErrorText(GetLastError()) + u"\r\n", true);
+  }
 }
 
 void launchOnExit() {
@@ -225,7 +262,8 @@ void launchOnExit() {
   if (!installLog().hasFailures() && !command.empty()) {
     std::u16string expanded = expandPathVariables(command);
     if (RunProcess(expanded, kRunInProgramFolder) == kRunProcessFailed) {
-      installLog().LogWidePieces({u"Failed to launch command: ", expanded, u"\r\n", systemErrorText(GetLastError()), u"\r\n"});
+      installLog().appendAfterFinish(
+          u"Failed to launch command: " + expanded + u"\r\n" + systemErrorText(GetLastError()) + u"\r\n", true);
     }
   }
   // The product's own program and documents on exit are what the closing page offers; a
@@ -235,12 +273,7 @@ void launchOnExit() {
   auto chosen = [](bool SummaryChoices::*choice) { return !g_summaryChoices || (*g_summaryChoices).*choice; };
   std::u16string program = currentSession().switches.runAfterInstall;
   if (program.empty() && !silent && chosen(&SummaryChoices::startProgram)) program = project().extra.programOnExit;
-  if (!program.empty()) {
-    std::u16string expanded = expandPathVariables(program);
-    if (RunProcess(expanded, 0, run.paths.installDir) == kRunProcessFailed) {
-      installLog().LogWidePieces({u"Failed to launch app: ", expanded, u"\r\n", systemErrorText(GetLastError()), u"\r\n"});
-    }
-  }
+  if (!program.empty()) launchProgramOnExit(expandPathVariables(program), run.paths.installDir);
   const std::pair<const std::u16string*, bool> documents[] = {
       {&project().extra.documentOnExit, chosen(&SummaryChoices::openDocument)},
       {&project().extra.secondDocumentOnExit, chosen(&SummaryChoices::openSecondDocument)}};
@@ -254,6 +287,10 @@ void launchOnExit() {
 }  // namespace
 
 const std::u16string& uninstallerPath() { return g_uninstallerPath; }
+
+void finishLogAfterCrashOfRun(std::u16string_view crashReport) {
+  finishLogAfterCrash(installLog(), crashReport, runLogSettings());
+}
 
 void placeUninstaller() {
   if (!keepsUninstallInformation()) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tessaron {
 
@@ -14,5 +15,8 @@ const std::u16string& uninstallerPath();
 
 // Everything after the shortcut, registry and firewall phases, up to the launch on exit.
 void finishInstallation();
+
+// Writes Install.log after a crash: the crash note in the failure summary, no question.
+void finishLogAfterCrashOfRun(std::u16string_view crashReport);
 
 }  // namespace tessaron

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "engine/completion_win.h"
 #include "engine/conditional_deletions_win.h"
+#include "engine/document_texts.h"
 #include "engine/file_associations_win.h"
 #include "engine/file_phase_win.h"
 #include "engine/firewall_step_win.h"
@@ -28,6 +29,7 @@
 #include "platform/win_text_win.h"
 #include "scripting/path_variables_win.h"
 #include "run/exit_routine_win.h"
+#include "run/fatal_reporting_win.h"
 #include "run/localized_message.h"
 #include "run/progress_positions.h"
 #include "run/session.h"
@@ -128,10 +130,8 @@ void playStartSound() {
 
 // The RTF texts go to the page as they are; plain texts get their placeholders replaced.
 std::string withPlaceholders(const std::string& text) {
-  if (text.rfind("{\\rtf", 0) == 0) return text;
-  return utf16ToCp1252(replacePlaceholders(cp1252ToUtf16(text),
-                                           {project().displayName, project().productDescription,
-                                            ansiToUtf16(OperatingSystemInfo::describe(0))}));
+  return replaceDocumentPlaceholders(text, {project().displayName, project().productDescription,
+                                            ansiToUtf16(OperatingSystemInfo::describe(0))});
 }
 
 // A page's introduction message goes first, as UTF-16 text behind its byte-order mark.
@@ -166,7 +166,9 @@ void showWizardPhase(const InstallerWindows& windows) {
          {std::tuple{kMessageLicenceIntro, &p.licenceTexts, true}, std::tuple{kMessageReadmeIntro, &p.readmeTexts, false}}) {
       std::vector<std::string> shown;
       if (std::string intro = introductionText(introduction); !intro.empty()) shown.push_back(intro);
-      for (const std::string& text : *texts) shown.push_back(withPlaceholders(text));
+      for (const std::string& text : documentTextsForLanguage(*texts, p.languages.size(), currentLanguage())) {
+        shown.push_back(withPlaceholders(text));
+      }
       for (const std::string& text : shown) {
         PageResult result = isLicence ? pages.licence(text) : pages.readme(text);
         if (result == PageResult::Cancel) cancelInstallation();
@@ -230,6 +232,7 @@ void runInstaller(const InstallerWindows& windows) {
   if (windows.openProgress) windows.openProgress(project(), switches());
   sendNotification(NotificationEvent::Begin, project().notification.beginUrl);
   openInstallLog();
+  setCrashLogWriter(finishLogAfterCrashOfRun);
   createRestorePoint();
   statusMessage(kMessageStarting);
   progress(kProgressInstallStart);

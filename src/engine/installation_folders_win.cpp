@@ -242,7 +242,8 @@ void createRunFolders() {
   if (!project.uninstallSubdir.empty() && !ensureFolder(run.uninstallDir)) {
     logFolderFailure(u"Failed to create uninstall data folder \"", run.uninstallDir);
   }
-  if (!(project.firstOptionWord() & kFirstCreateUninstaller)) return;
+  // The shared folder is settled whether or not an uninstaller is made: shared files are
+  // placed in it either way, and an empty one would put them in the drive's root.
   std::u16string shared;
   if (!project.portableSharedPath.empty() && run.paths.portable) {
     shared = joinPath(run.paths.installDir, expandPathVariables(project.portableSharedPath));

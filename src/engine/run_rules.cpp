@@ -19,6 +19,8 @@ RunKind decideRunKind(std::u16string_view oldVersion, std::u16string_view newVer
   return order < 0 ? RunKind::Upgrade : RunKind::Downgrade;
 }
 
+bool logsAsReinstall(RunKind kind) { return kind == RunKind::Reinstall || kind == RunKind::ReinstallUncompared; }
+
 bool mustUninstallFirst(bool optionOn, std::u16string_view mustUninstallBelow, std::u16string_view oldVersion) {
   return optionOn && (mustUninstallBelow.empty() || compareWide(oldVersion, mustUninstallBelow) < 0);
 }

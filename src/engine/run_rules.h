@@ -16,6 +16,10 @@ namespace tessaron {
 // compared or either is empty.
 RunKind decideRunKind(std::u16string_view oldVersion, std::u16string_view newVersion, bool compareVersions);
 
+// The log's install type: "Reinstall" for a run over the same version, or over an
+// installation whose version was not compared; upgrades and downgrades are not reinstalls.
+bool logsAsReinstall(RunKind kind);
+
 // The older version must be uninstalled first: with the option on, when the limit is empty
 // (any installed version) or the installed version compares below it.
 bool mustUninstallFirst(bool optionOn, std::u16string_view mustUninstallBelow, std::u16string_view oldVersion);

@@ -88,6 +88,7 @@ bool InstallLog::FinishLog(const FinishLogSettings& settings) {
   if (finished_) return false;
   finished_ = true;
   std::u16string logPath = joinPath(settings.uninstallDir, kInstallLogFileName);
+  logPath_ = logPath;
   FinalInteractionFacts facts;
   facts.interactive = settings.interactive;
   facts.showsUserInterface = settings.showsUserInterface;
@@ -105,6 +106,14 @@ bool InstallLog::FinishLog(const FinishLogSettings& settings) {
   if (written && openAfterwards) OpenLogInViewer(logPath);
   temporary_.closeAndDelete();
   return written;
+}
+
+void InstallLog::appendAfterFinish(std::u16string_view text, bool createIfMissing) {
+  if (!finished_) {
+    LogWide(text);
+    return;
+  }
+  appendTextToLogFile(logPath_, utf16ToUtf8(text), createIfMissing);
 }
 
 InstallLog& installLog() {

@@ -68,12 +68,19 @@ class InstallLog {
   bool FinishLog(const FinishLogSettings& settings);
   bool finished() const { return finished_; }
 
+  // After FinishLog, when the temporary log is gone: appends the text to Install.log. With
+  // `createIfMissing` a log that was not written is begun for it (a failure must not be
+  // lost); otherwise only a written log gets it. Before FinishLog it goes to the
+  // temporary log as LogWide would.
+  void appendAfterFinish(std::u16string_view text, bool createIfMissing);
+
   // Deletes the temporary log without writing anything (the exit routine's step).
   void discardTemporaryLog() { temporary_.closeAndDelete(); }
 
  private:
   TemporaryLog temporary_;
   std::u16string failureSummary_;
+  std::u16string logPath_;  // set by FinishLog
   bool finished_ = false;
 };
 

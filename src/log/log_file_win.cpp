@@ -50,4 +50,16 @@ bool appendRunToLogFile(const std::u16string& logPath, const std::string& header
          writeAllBytes(file.get(), ending);
 }
 
+bool appendTextToLogFile(const std::u16string& logPath, const std::string& utf8, bool createIfMissing) {
+  UniqueFileHandle file(CreateFileW(wide(logPath), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    createIfMissing ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size)) return false;
+  LARGE_INTEGER zero{};
+  if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_END)) return false;
+  if (size.QuadPart == 0 && !writeAllBytes(file.get(), std::string(kUtf8ByteOrderMark))) return false;
+  return writeAllBytes(file.get(), utf8);
+}
+
 }  // namespace tessaron

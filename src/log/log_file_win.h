@@ -16,4 +16,9 @@ constexpr unsigned long long kLargestConvertedLogBytes = 64ull * 1024 * 1024;
 bool appendRunToLogFile(const std::u16string& logPath, const std::string& header, TemporaryLog& body,
                         const std::string& ending);
 
+// Appends UTF-8 text to the end of Install.log after the run was written. With
+// `createIfMissing` a missing log is begun with the byte-order mark; otherwise only an
+// existing log gets the text. Returns whether it was written.
+bool appendTextToLogFile(const std::u16string& logPath, const std::string& utf8, bool createIfMissing);
+
 }  // namespace tessaron

@@ -14,7 +14,9 @@ constexpr size_t kCopyChunkBytes = 64 * 1024;
 
 bool TemporaryLog::open() {
   closeAndDelete();
-  std::u16string path = makeTempFile(u"", u"", 0);
+  // The folder %Temp% names, with its fallbacks: a TEMP that names a missing folder
+  // must not lose the run's log.
+  std::u16string path = makeTempFile(settledTemporaryFolder(), u"", 0);
   if (path.empty()) return false;
   HANDLE file = CreateFileW(wide(path), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);

@@ -127,6 +127,24 @@ std::u16string temporaryFolder() {
   return fromWide(buffer, length);
 }
 
+std::u16string settledTemporaryFolder() {
+  static const std::u16string settled = [] {
+    std::u16string folder = temporaryFolder();
+    if (folder.empty() || !folderExists(folder)) {
+      wchar_t windows[MAX_PATH + 1] = {};
+      UINT length = GetWindowsDirectoryW(windows, MAX_PATH + 1);
+      folder = length == 0 || length > MAX_PATH ? std::u16string() : joinPath(fromWide(windows, length), u"temp");
+      if (folder.empty() || !folderExists(folder)) {
+        folder = kFallbackTempFolder;
+        CreateDirectoryW(wide(folder), nullptr);
+      }
+    }
+    if (!folder.empty() && folder.back() == u'\\') folder.pop_back();
+    return folder;
+  }();
+  return settled;
+}
+
 std::u16string makeTempFile(const std::u16string& folder, std::u16string_view extension, unsigned flags) {
   if (!folder.empty() && !folderExists(folder)) return {};
   std::u16string directory = folder.empty() ? temporaryFolder() : folder;

@@ -38,6 +38,11 @@ std::u16string shortPathName(const std::u16string& path);
 // The user's temporary folder, with its closing backslash.
 std::u16string temporaryFolder();
 
+// The temporary folder that %Temp% names, settled once per process: GetTempPathW's folder
+// when it exists, else the Windows folder's "temp", else "c:\temp" (created then); one
+// trailing backslash removed. A TEMP that names a missing folder loses nothing this way.
+std::u16string settledTemporaryFolder();
+
 // Creates a new, empty, uniquely named file "QXT....<extension>" in `folder` (the
 // temporary folder when empty) and returns its path; `extension` may carry one leading
 // dot. When Windows cannot make one there, falls back to makeTempName. Empty when a given

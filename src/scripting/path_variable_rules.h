@@ -12,7 +12,6 @@ namespace tessaron {
 inline constexpr char16_t kDefaultDocumentsFolder[] = u"c:\\My Documents";
 inline constexpr char16_t kDefaultProgramFilesFolder[] = u"c:\\Program Files";
 inline constexpr char16_t kDefaultWebRoot[] = u"c:\\Inetpub\\wwwroot";
-inline constexpr char16_t kLastResortTempFolder[] = u"c:\\temp";
 inline constexpr char16_t kDefaultBootDriveLetter = u'C';
 
 // "C:" for a path that begins with a drive letter and a colon (the letter upper-cased);

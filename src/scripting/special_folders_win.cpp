@@ -108,18 +108,6 @@ std::u16string kernelFolder(Call call) {
   return fromWide(path, length);
 }
 
-std::u16string settleTempFolder() {
-  std::u16string folder = kernelFolder([](wchar_t* path, UINT size) { return GetTempPathW(size, path); });
-  if (!folderExists(folder)) {
-    folder = windowsSubfolder(u"temp");
-    if (!folderExists(folder)) {
-      folder = kLastResortTempFolder;
-      CreateDirectoryW(wide(folder), nullptr);
-    }
-  }
-  return withoutTrailingBackslash(folder);
-}
-
 }  // namespace
 
 std::u16string appDataAllDir() {
@@ -251,10 +239,7 @@ std::u16string systemDir() {
   return windowsSubfolder(ntFamily ? u"System32" : u"System");
 }
 
-std::u16string tempDir() {
-  static const std::u16string folder = settleTempFolder();
-  return folder;
-}
+std::u16string tempDir() { return settledTemporaryFolder(); }
 
 std::u16string windowsDir() { return kernelFolder(GetWindowsDirectoryW); }
 

@@ -14,6 +14,7 @@
 #include "ui/paint_gdi_win.h"
 #include "ui/paint_geometry.h"
 #include "run/progress_positions.h"
+#include "ui/wizard_message_box_win.h"
 
 namespace tessaron {
 namespace {
@@ -203,8 +204,8 @@ void ProgressWindow::centre() {
 void ProgressWindow::askToCancel() {
   if (!cancelEnabled_ || asking_) return;
   asking_ = true;
-  int answer = MessageBoxW(dialog_, wide(localizedMessage(messages_.cancelQuestion)),
-                           wide(localizedMessage(messages_.cancelQuestionCaption)), MB_YESNO | MB_ICONQUESTION);
+  int answer = showTranslatedMessageBox(dialog_, localizedMessage(messages_.cancelQuestion),
+                                        localizedMessage(messages_.cancelQuestionCaption), MB_YESNO | MB_ICONQUESTION);
   asking_ = false;
   if (answer != IDYES || !options_.cancelConfirmed) return;
   // The abort path ends the process and with it this window: run a copy, not a member.

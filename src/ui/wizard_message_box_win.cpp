@@ -70,8 +70,12 @@ void useTranslatedMessageBoxes(bool buttonImages) {
 }
 
 int showWizardMessageBox(const std::u16string& text, const std::u16string& caption, UINT style) {
+  return showTranslatedMessageBox(wizardOwnerWindow(), text, caption, style | MB_SETFOREGROUND);
+}
+
+int showTranslatedMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT style) {
   translateNextMessageBox(g_buttonImagesForTellUser);
-  int answer = MessageBoxW(wizardOwnerWindow(), wide(text), wide(caption), style | MB_SETFOREGROUND);
+  int answer = MessageBoxW(owner, wide(text), wide(caption), style);
   if (g_pending.hook) {
     UnhookWindowsHookEx(g_pending.hook);
     g_pending.hook = nullptr;

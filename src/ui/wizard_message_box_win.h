@@ -19,4 +19,7 @@ void useTranslatedMessageBoxes(bool buttonImages);
 // Shows a box with translated buttons, owned by the current page or the background window.
 int showWizardMessageBox(const std::u16string& text, const std::u16string& caption, UINT style);
 
+// Shows a box with translated buttons, owned by `owner`.
+int showTranslatedMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption, UINT style);
+
 }  // namespace tessaron

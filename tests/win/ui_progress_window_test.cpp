@@ -24,7 +24,7 @@ namespace {
 const std::map<int, std::u16string> kMessages = {
     {20, u"Question"},   {28, u"Do you really want to cancel?"}, {39, u"Please wait while Demo is installed."},
     {49, u"Cancel"},     {54, u"Installing Demo"},             {55, u"Removing Demo"},
-    {65, u"Demo Setup"}, {71, u"Please wait while Demo is removed."},
+    {65, u"Demo Setup"}, {71, u"Please wait while Demo is removed."}, {79, u"Ja"}, {80, u"Nein"},
 };
 
 void pumpFor(DWORD milliseconds) {
@@ -190,6 +190,8 @@ struct QuestionAnswer {
   int button = IDNO;
   std::u16string text;
   std::u16string caption;
+  std::u16string yesButton;
+  std::u16string noButton;
 };
 QuestionAnswer* g_answer = nullptr;
 
@@ -199,6 +201,8 @@ BOOL CALLBACK answerQuestion(HWND window, LPARAM) {
   if (lstrcmpW(className, L"#32770") != 0 || !GetDlgItem(window, 0xFFFF)) return TRUE;
   g_answer->text = itemText(window, 0xFFFF);
   g_answer->caption = textOf(window);
+  g_answer->yesButton = itemText(window, IDYES);
+  g_answer->noButton = itemText(window, IDNO);
   PostMessageW(GetDlgItem(window, g_answer->button), BM_CLICK, 0, 0);
   return FALSE;
 }
@@ -230,6 +234,9 @@ TEST_F(ProgressWindowTest, CancelAsksAndOnlyYesCancels) {
   QuestionAnswer no = cancelAndAnswer(dialog, kProgressCancelId, IDNO);
   EXPECT_EQ(no.text, u"Do you really want to cancel?");
   EXPECT_EQ(no.caption, u"Question");
+  // The buttons speak the product's language (messages 79 and 80), not the system's.
+  EXPECT_EQ(no.yesButton, u"Ja");
+  EXPECT_EQ(no.noButton, u"Nein");
   EXPECT_EQ(cancelled, 0);
   EXPECT_TRUE(IsWindow(dialog));
 

@@ -318,7 +318,10 @@ TEST_F(WizardInstallTest, EveryPageOfEveryStyleShowsItsTemplateAndTexts) {
 
     // The program box was left checked: the program was started in the installation folder.
     std::string started = "<missing>";
-    for (int i = 0; i < 100 && started == "<missing>"; ++i, Sleep(50)) started = fileText(wizardFolder_ + u"\\started.txt");
+    // The file exists, still empty, from the moment the redirection opened it.
+    for (int i = 0; i < 100 && (started == "<missing>" || started.empty()); ++i, Sleep(50)) {
+      started = fileText(wizardFolder_ + u"\\started.txt");
+    }
     EXPECT_EQ(started, "started\r\n");
     removeTree(wizardFolder_);
     forgetProduct(name_);

@@ -191,7 +191,9 @@ TEST_F(WizardPagesTest, ReadToTheEndEnablesAcceptOnlyOnceTheLastLineWasShown) {
   p.extra.readLicenceToEnd = true;
   std::string longText;
   for (int line = 1; line <= 200; ++line) longText += "Licence line " + std::to_string(line) + "\r\n";
-  p.licenceTexts = {"Short licence.", longText};
+  // Three texts for two languages are documents shown one after the other (two would be
+  // one per language, and only the chosen one shown).
+  p.licenceTexts = {"Short licence.", longText, "Last licence."};
   WizardRun run(installer(p), u"");
 
   HWND page = openLicencePage(run);
