@@ -239,6 +239,7 @@ void readInstallSection(ProjectReading& reading, TableReader& table, ProjectDefi
   if (auto v = table.text("taskbar-pin-caption")) extra.taskbarPinCaption = wideText(*v);
   if (auto v = table.flag("log-always")) extra.logAlways = *v;
   if (auto v = table.flag("log-install-type")) extra.showInstallTypeLine = *v;
+  if (auto v = table.choice<uint32_t>("exit-codes", {{"classic", 0}, {"standard", 1}})) extra.exitCodeStyle = *v;
 }
 
 // ---- [options]

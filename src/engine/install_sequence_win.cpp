@@ -27,7 +27,7 @@
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/path_variables_win.h"
-#include "run/exit_routine_win.h"
+#include "run/run_end_win.h"
 #include "run/localized_message.h"
 #include "run/progress_positions.h"
 #include "run/session.h"
@@ -64,7 +64,7 @@ std::u16string titleText() {
 
 [[noreturn]] void refuse(const std::u16string& text, bool showBox) {
   tellUser(text, titleText(), MB_OK | MB_ICONERROR, switches().silent || !showBox);
-  exitRun(1);
+  endRun(RunOutcome::Failed);
 }
 
 // A 64-bit product works on the real system folders: redirection is off for the whole run.
@@ -111,7 +111,7 @@ void checkSystemRequirements() {
   if (mutex && WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
     tellUser(localizedMessage(kMessageAlreadyRunning), localizedMessage(kMessageErrorTitle),
              MB_OK | MB_ICONERROR, switches().silent);
-    exitRun(1);
+    endRun(RunOutcome::Failed);
   }
 }
 
@@ -215,7 +215,7 @@ std::u16string expandPathVariables(std::u16string text) {
 
 void cancelInstallation() {
   sendNotification(NotificationEvent::Cancel, project().notification.cancelUrl);
-  exitRun(1);
+  endRun(RunOutcome::Cancelled);
 }
 
 void runInstaller(const InstallerWindows& windows) {
@@ -248,7 +248,7 @@ void runInstaller(const InstallerWindows& windows) {
   installAssociations();
   installFirewallExceptions();
   finishInstallation();
-  exitRun(1);
+  endRun(finishedRunOutcome(installLog().hasFailures(), currentRun().rebootRequired));
 }
 
 }  // namespace tessaron

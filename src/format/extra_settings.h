@@ -48,6 +48,7 @@ enum class ExtraTag : uint16_t {
   OpenDocumentChecked = 25,
   OpenSecondDocumentChecked = 26,
   ShortcutAppIds = 27,
+  ExitCodeStyle = 28,
 };
 
 constexpr char kExtraSettingsSignature[] = "XSET";

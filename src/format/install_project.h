@@ -151,6 +151,7 @@ struct ExtraSettings {
   bool startProgramChecked = true;        // summary check box defaults
   bool openDocumentChecked = true;
   bool openSecondDocumentChecked = false;
+  uint32_t exitCodeStyle = 0;             // 0 classic (1 after an installation), 1 standard
 
   bool operator==(const ExtraSettings& o) const;
 };

@@ -125,6 +125,7 @@ InstallProject fullProject() {
   p.extra.logAlways = true;
   p.extra.cancelAllowed = false;
   p.extra.headerTextColor = 0x123456;
+  p.extra.exitCodeStyle = 1;
   p.preInstallBatch = u"echo pre";
   p.postInstallBatch = u"echo post";
   p.installExitBatch = u"echo exit";
