@@ -47,7 +47,7 @@ Result<ProjectDefinition> parseProjectText(std::string_view text, const std::str
   try {
     TableReader top(document, "");
     top.expect({"options", "product", "install", "appearance", "wizard", "finish", "batch",
-                "notifications", "build", "languages", "shortcuts", "associations", "deletions",
+                "notifications", "build", "signing", "languages", "shortcuts", "associations", "deletions",
                 "registration-values", "auto-close", "files"});
     top.finish();
     // Options first: other sections check settings that depend on them.
@@ -61,6 +61,9 @@ Result<ProjectDefinition> parseProjectText(std::string_view text, const std::str
     readSection(top, "batch", [&](TableReader& t) { readBatchSection(t, definition); });
     readSection(top, "notifications", [&](TableReader& t) { readNotificationsSection(t, definition); });
     readSection(top, "build", [&](TableReader& t) { readBuildSection(t, definition); });
+    if (top.table("signing")) {
+      readSection(top, "signing", [&](TableReader& t) { readSigningSection(reading, t, definition); });
+    }
     readLanguages(reading, top, definition);
     readProjectItems(top, definition);
     readFileSpecs(reading, top, definition);

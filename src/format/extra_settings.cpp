@@ -42,6 +42,7 @@ void visitExtraSettings(ExtraSettings& s, Visitor&& visit) {
   visit(ExtraTag::OpenSecondDocumentChecked, s.openSecondDocumentChecked);
   visit(ExtraTag::ShortcutAppIds, s.shortcutAppIds);
   visit(ExtraTag::ExitCodeStyle, s.exitCodeStyle);
+  visit(ExtraTag::UninstallerImage, s.uninstallerImage);
 }
 
 std::string encodeValue(const std::u16string& text) { return utf16LeBytes(text); }

@@ -49,6 +49,7 @@ enum class ExtraTag : uint16_t {
   OpenSecondDocumentChecked = 26,
   ShortcutAppIds = 27,
   ExitCodeStyle = 28,
+  UninstallerImage = 29,
 };
 
 constexpr char kExtraSettingsSignature[] = "XSET";

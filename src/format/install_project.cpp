@@ -28,7 +28,7 @@ bool ExtraSettings::operator==(const ExtraSettings& o) const {
                     s.cancelAllowed, s.readLicenceToEnd, s.showDiskSpace, s.buttonImages,
                     s.startProgramChecked, s.openDocumentChecked, s.openSecondDocumentChecked,
                     s.shortcutAppIds,
-                    s.exitCodeStyle);
+                    s.exitCodeStyle, s.uninstallerImage);
   };
   return fields(*this) == fields(o);
 }

@@ -45,7 +45,7 @@ TEST(BuilderProjectErrors, NameFileLineColumnAndKey) {
       {"[prodcut]\nname = \"App\"\n",
        "project.toml:1:2: prodcut: unknown key; expected one of appearance, associations, "
        "auto-close, batch, build, deletions, files, finish, install, languages, notifications, "
-       "options, product, registration-values, shortcuts, wizard"},
+       "options, product, registration-values, shortcuts, signing, wizard"},
       {"[install]\nfolder = \"x\"\n", "project.toml: product.name: every project needs a product name"},
       {product + "[options]\ncreate-uninstaller = \"yes\"\n",
        "project.toml:4:22: options.create-uninstaller: expected true or false, not a text"},
