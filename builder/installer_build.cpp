@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <system_error>
 
+#include "code_signing.h"
 #include "file_plan.h"
 #include "format/corrupt_codes.h"
+#include "format/option_bits.h"
 #include "format/pe_sections.h"
 #include "host_file_source.h"
+#include "uninstaller_image.h"
 
 namespace tessaron::builder {
 namespace fs = std::filesystem;
@@ -17,6 +21,61 @@ namespace {
 
 constexpr uint32_t kXzExtremeFlag = 0x80000000;  // liblzma's LZMA_PRESET_EXTREME
 constexpr unsigned kMaxCompressionThreads = 64;  // the writer's limit; more cores wait
+
+fs::path withSuffix(const fs::path& path, const char* suffix) {
+  fs::path result = path;
+  result += suffix;
+  return result;
+}
+
+Status writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream stream(path, std::ios::binary | std::ios::trunc);
+  stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  stream.close();
+  if (!stream) return failure("cannot write " + path.string());
+  return done();
+}
+
+Result<std::vector<uint8_t>> readBytes(const fs::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  if (!stream && !stream.eof()) return failure("cannot read " + path.string());
+  return bytes;
+}
+
+// Files of a build in progress, removed whatever way the build ends.
+class ScratchFiles {
+ public:
+  ~ScratchFiles() {
+    std::error_code ignored;
+    for (const fs::path& path : paths_) fs::remove(path, ignored);
+  }
+  const fs::path& add(fs::path path) {
+    paths_.push_back(std::move(path));
+    return paths_.back();
+  }
+
+ private:
+  std::list<fs::path> paths_;  // a list: add() hands out references that must stay valid
+};
+
+// The uninstaller the installer carries when it is signed: prepared here and signed with
+// the same certificate, so that the engine only has to write its bytes.
+Result<std::vector<uint8_t>> signedUninstaller(const ProjectDefinition& definition,
+                                               const std::vector<uint8_t>& engineImage, const fs::path& output,
+                                               ScratchFiles& scratch) {
+  Result<std::vector<uint8_t>> prepared = prepareUninstallerImage(engineImage, definition.project.uninstallerIcon);
+  if (!prepared) return failure(definition.fileName + ": " + prepared.reason());
+  const fs::path& unsigned_ = scratch.add(withSuffix(output, ".uninstaller.partial"));
+  const fs::path& signed_ = scratch.add(withSuffix(output, ".uninstaller-signed.partial"));
+  std::error_code ignored;
+  fs::remove(signed_, ignored);
+  if (Status written = writeBytes(unsigned_, *prepared); !written) return failure(written.reason());
+  if (Status signedOk = signProgram(*definition.signing, unsigned_, signed_, "the uninstaller"); !signedOk) {
+    return failure(signedOk.reason());
+  }
+  return readBytes(signed_);
+}
 
 }  // namespace
 
@@ -64,19 +123,29 @@ Result<BuildSummary> buildInstaller(const ProjectDefinition& definition,
   std::error_code error;
   if (output.has_parent_path()) fs::create_directories(output.parent_path(), error);
   if (error) return failure("cannot create the folder " + output.parent_path().string() + ": " + error.message());
-  fs::path partial = output;
-  partial += ".partial";
-  WriteOutcome outcome = writeInstaller(engineImage, definition.project, *files, options, partial.string());
-  if (!outcome.ok) {
-    fs::remove(partial, error);
-    return failure(outcome.error);
+  ScratchFiles scratch;
+  InstallProject project = definition.project;
+  if (definition.signing && (project.firstOptionWord() & kFirstCreateUninstaller)) {
+    Result<std::vector<uint8_t>> uninstaller = signedUninstaller(definition, engineImage, output, scratch);
+    if (!uninstaller) return failure(uninstaller.reason());
+    project.extra.uninstallerImage = std::move(*uninstaller);
   }
-  fs::rename(partial, output, error);
-  if (error) {
-    std::string reason = error.message();
-    fs::remove(partial, error);
-    return failure("cannot write " + output.string() + ": " + reason);
+  const fs::path& partial = scratch.add(withSuffix(output, ".partial"));
+  WriteOutcome outcome = writeInstaller(engineImage, project, *files, options, partial.string());
+  if (!outcome.ok) return failure(outcome.error);
+  const fs::path* finished = &partial;
+  if (definition.signing) {
+    // Signed last: the signature covers the data block, and the engine's image checksum
+    // leaves out the certificate entry that signing fills in.
+    finished = &scratch.add(withSuffix(output, ".signed.partial"));
+    fs::remove(*finished, error);
+    if (Status signedOk = signProgram(*definition.signing, partial, *finished, "the installer"); !signedOk) {
+      return failure(signedOk.reason());
+    }
+    outcome.installerSize = fs::file_size(*finished, error);
   }
+  fs::rename(*finished, output, error);
+  if (error) return failure("cannot write " + output.string() + ": " + error.message());
   BuildSummary summary;
   summary.fileCount = files->size();
   for (const InstallerFile& file : *files) summary.contentBytes += file.content.size;

@@ -174,6 +174,10 @@ std::string describeInstaller(const InstallerContents& contents) {
       << ((words.first & kFirstCompressedChunks) ? "xz-compressed" : "stored") << ", "
       << (project.payloadInFile ? "after the .setup section" : "in the .setup section")
       << (contents.header.cipherKey ? ", enciphered" : "") << "\n";
+  if (!project.extra.uninstallerImage.empty()) {
+    out << "Uninstaller: prepared by the builder, " << project.extra.uninstallerImage.size()
+        << " bytes, written as it is\n";
+  }
   out << "Items: " << project.shortcuts.size() << " shortcut(s), " << project.fileAssociations.size()
       << " association(s), " << project.registrationValues.size() << " registration value(s), "
       << project.conditionalDeletions.size() << " conditional deletion(s), "

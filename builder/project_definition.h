@@ -48,12 +48,25 @@ struct BuildSettings {
   std::optional<std::array<uint8_t, 8>> cipherKey;
 };
 
+// The [signing] table: how the builder signs the installer and the uninstaller it carries.
+struct SigningSettings {
+  std::filesystem::path pkcs12;       // a PKCS#12 file, or else:
+  std::filesystem::path certificate;  // a PEM certificate (chain)
+  std::filesystem::path key;          // and its PEM private key
+  std::string passwordVariable;       // environment variable holding the password, if any
+  std::string timestampUrl;           // empty: no time-stamp server
+  std::string description;
+  std::string url;
+  int64_t signingTime = 0;            // seconds since 1970: the build time
+};
+
 struct ProjectDefinition {
   std::filesystem::path folder;  // relative paths in the file are taken against it
   std::string fileName;          // as the user named it, for messages
   InstallProject project;
   std::vector<FileDeclaration> files;
   BuildSettings build;
+  std::optional<SigningSettings> signing;
 };
 
 // What the environment contributes to a project's meaning: the build time for settings

@@ -49,7 +49,7 @@ Result<ProjectDefinition> parseProjectText(std::string_view text, const std::str
   try {
     TableReader top(document, "");
     top.expect({"options", "product", "install", "appearance", "wizard", "finish", "batch",
-                "notifications", "build", "languages", "shortcuts", "associations", "deletions",
+                "notifications", "build", "signing", "languages", "shortcuts", "associations", "deletions",
                 "registration-values", "auto-close", "files"});
     top.finish();
     // Options first: other sections check settings that depend on them.
@@ -63,6 +63,9 @@ Result<ProjectDefinition> parseProjectText(std::string_view text, const std::str
     readSection(top, "batch", [&](TableReader& t) { readBatchSection(t, definition); });
     readSection(top, "notifications", [&](TableReader& t) { readNotificationsSection(t, definition); });
     readSection(top, "build", [&](TableReader& t) { readBuildSection(t, definition); });
+    if (top.table("signing")) {
+      readSection(top, "signing", [&](TableReader& t) { readSigningSection(reading, t, definition); });
+    }
     readLanguages(reading, top, definition);
     readProjectItems(top, definition);
     readFileSpecs(reading, top, definition);
@@ -249,6 +252,7 @@ void readInstallSection(ProjectReading& reading, TableReader& table, ProjectDefi
   if (auto v = table.text("taskbar-pin-caption")) extra.taskbarPinCaption = wideText(*v);
   if (auto v = table.flag("log-always")) extra.logAlways = *v;
   if (auto v = table.flag("log-install-type")) extra.showInstallTypeLine = *v;
+  if (auto v = table.choice<uint32_t>("exit-codes", {{"classic", 0}, {"standard", 1}})) extra.exitCodeStyle = *v;
 }
 
 // ---- [options]

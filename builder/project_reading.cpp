@@ -26,12 +26,16 @@ std::vector<uint8_t> ProjectReading::fileBytes(const TableReader& table, std::st
   return bytes;
 }
 
-StoredTime ProjectReading::buildTime(const TableReader& table, std::string_view key) const {
-  Result<int64_t> seconds = buildTimeSeconds(
+int64_t ProjectReading::buildTimeSeconds(const TableReader& table, std::string_view key) const {
+  Result<int64_t> seconds = builder::buildTimeSeconds(
       environment_.sourceDateEpoch ? environment_.sourceDateEpoch->c_str() : nullptr,
       environment_.now);
   if (!seconds) table.fail(key, seconds.reason());
-  return storedTimeFromUnixSeconds(*seconds);
+  return *seconds;
+}
+
+StoredTime ProjectReading::buildTime(const TableReader& table, std::string_view key) const {
+  return storedTimeFromUnixSeconds(buildTimeSeconds(table, key));
 }
 
 std::optional<StoredTime> ProjectReading::timeSetting(TableReader& table, std::string_view key) const {

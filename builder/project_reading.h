@@ -32,6 +32,9 @@ class ProjectReading {
   // The build time as a calendar record (SOURCE_DATE_EPOCH, else the clock).
   StoredTime buildTime(const TableReader& table, std::string_view key) const;
 
+  // The build time in seconds since 1970.
+  int64_t buildTimeSeconds(const TableReader& table, std::string_view key) const;
+
   // A date and time setting: a TOML local date-time ("2024-05-01T12:00:00"), an offset
   // date-time (its clock time as written), "build" or "none". Nothing when absent.
   std::optional<StoredTime> timeSetting(TableReader& table, std::string_view key) const;
@@ -62,6 +65,7 @@ void readOptionsSection(TableReader& table, ProjectDefinition& definition);
 void readAppearanceSection(ProjectReading& reading, TableReader& table, ProjectDefinition& definition);
 void readWizardSection(TableReader& table, ProjectDefinition& definition);
 void readFinishSection(TableReader& table, ProjectDefinition& definition);
+void readSigningSection(ProjectReading& reading, TableReader& table, ProjectDefinition& definition);
 void readBatchSection(TableReader& table, ProjectDefinition& definition);
 void readNotificationsSection(TableReader& table, ProjectDefinition& definition);
 void readBuildSection(TableReader& table, ProjectDefinition& definition);

@@ -15,6 +15,7 @@ packages=(
   liblzma-dev libtomlplusplus-dev
   googletest cmake ninja-build dpkg-dev
   clang libclang-rt-14-dev
+  osslsigncode openssl
   nsis msitools wixl
   fonts-dejavu-core
 )

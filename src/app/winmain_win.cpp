@@ -15,7 +15,7 @@
 #include "platform/registry_report_win.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
-#include "run/exit_routine_win.h"
+#include "run/run_end_win.h"
 #include "run/fatal_reporting_win.h"
 #include "run/program_icons_win.h"
 #include "run/session.h"
@@ -74,8 +74,9 @@ UninstallWindows uninstallWindows() {
   return windows;
 }
 
-// An uninstallation ends with exit code 0 whether or not it removed everything; after a
-// complete one the product's address is notified and the uninstaller removes itself.
+// An uninstallation ends with the code of its outcome in the registration's exit-code style
+// (classic: 0 whether or not it removed everything); after a complete one the product's
+// address is notified and the uninstaller removes itself.
 [[noreturn]] void runUninstallMode() {
   const RunSwitches& switches = currentSession().switches;
   if (switches.uninstallProductName.empty()) showUsageAndExit(u"Product name required");
@@ -87,7 +88,7 @@ UninstallWindows uninstallWindows() {
     writeSelfDeleteScript(SelfDeleteRequest{outcome.registeredUninstaller, outcome.installLocation,
                                             outcome.uninstallSubdir, outcome.createdParentFolders});
   }
-  exitRun(0);
+  endRun(outcome.result);
 }
 
 // The installer's background and progress windows.
@@ -105,6 +106,7 @@ InstallerWindows installerWindows() {
 
 [[noreturn]] void runInstallMode() {
   if (!openSetupArchive()) fatalMessage(noDataNotice());
+  currentSession().exitCodeStyle = exitCodeStyleFromNumber(currentProject().extra.exitCodeStyle);
   useWizardPages();
   runInstaller(installerWindows());
 }

@@ -139,6 +139,15 @@ void copyOwnFileAsUninstaller() {
 }
 
 void writeUninstallerFile() {
+  // A prepared uninstaller (signed by the builder, icon included) is written unchanged:
+  // any change here would break its signature.
+  const Bytes& prepared = project().extra.uninstallerImage;
+  if (!prepared.empty()) {
+    WriteRequest request{g_uninstallerPath, contentFromMemory(prepared.data(), prepared.size()),
+                         project().uninstallerFileTime, 0, true};
+    writeInstalledFile(request);
+    return;
+  }
   const EngineImage& image = currentEngineImage();
   if (!image.kept) {
     copyOwnFileAsUninstaller();

@@ -30,6 +30,7 @@
 #include "scripting/path_variables_win.h"
 #include "run/exit_routine_win.h"
 #include "run/fatal_reporting_win.h"
+#include "run/run_end_win.h"
 #include "run/localized_message.h"
 #include "run/progress_positions.h"
 #include "run/session.h"
@@ -66,7 +67,7 @@ std::u16string titleText() {
 
 [[noreturn]] void refuse(const std::u16string& text, bool showBox) {
   tellUser(text, titleText(), MB_OK | MB_ICONERROR, switches().silent || !showBox);
-  exitRun(1);
+  endRun(RunOutcome::Failed);
 }
 
 // A 64-bit product works on the real system folders: redirection is off for the whole run.
@@ -113,7 +114,7 @@ void checkSystemRequirements() {
   if (mutex && WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
     tellUser(localizedMessage(kMessageAlreadyRunning), localizedMessage(kMessageErrorTitle),
              MB_OK | MB_ICONERROR, switches().silent);
-    exitRun(1);
+    endRun(RunOutcome::Failed);
   }
 }
 
@@ -217,7 +218,7 @@ std::u16string expandPathVariables(std::u16string text) {
 
 void cancelInstallation() {
   sendNotification(NotificationEvent::Cancel, project().notification.cancelUrl);
-  exitRun(1);
+  endRun(RunOutcome::Cancelled);
 }
 
 void runInstaller(const InstallerWindows& windows) {
@@ -251,7 +252,7 @@ void runInstaller(const InstallerWindows& windows) {
   installAssociations();
   installFirewallExceptions();
   finishInstallation();
-  exitRun(1);
+  endRun(finishedRunOutcome(installLog().hasFailures(), currentRun().rebootRequired));
 }
 
 }  // namespace tessaron

@@ -22,7 +22,7 @@
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/path_variables_win.h"
-#include "run/exit_routine_win.h"
+#include "run/run_end_win.h"
 #include "run/localized_message.h"
 #include "run/session.h"
 #include "run/setup_archive_win.h"
@@ -63,7 +63,7 @@ bool askYesNo(const std::u16string& text, const std::u16string& title) {
 
 [[noreturn]] void refuse(const std::u16string& text, bool showBox) {
   tellUser(text, titleText(), MB_OK | MB_ICONERROR, silent() || !showBox);
-  exitRun(1);
+  endRun(RunOutcome::Failed);
 }
 
 // Starts the older version's uninstaller so that it restarts this installer when done.
@@ -83,7 +83,8 @@ bool askYesNo(const std::u16string& text, const std::u16string& title) {
       CloseHandle(process.hProcess);
     }
   }
-  exitRun(1);
+  // This run installs nothing: the older version's uninstaller takes over.
+  endRun(RunOutcome::Failed);
 }
 
 void settleOverExistingInstallation() {

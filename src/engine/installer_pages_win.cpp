@@ -4,7 +4,7 @@
 
 #include "log/log_format.h"
 #include "platform/user_message_win.h"
-#include "run/exit_routine_win.h"
+#include "run/run_end_win.h"
 #include "run/localized_message.h"
 #include "run/session.h"
 #include "run/startup_texts.h"
@@ -38,7 +38,7 @@ class UnavailablePages : public InstallerPages {
     std::u16string title = localizedMessage(0);
     tellUser(kPagesUnavailable, title.empty() ? std::u16string(kEngineDisplayName) : title,
              MB_OK | MB_ICONERROR, currentSession().switches.silent);
-    exitRun(1);
+    endRun(RunOutcome::Failed);
   }
 };
 

@@ -32,6 +32,7 @@ void registerProduct(const std::u16string& uninstallerPath) {
   in.productFlags = p.productFlags;
   if (run.rebootRequired) in.productFlags |= 0x4000;
   in.productFlags2 = p.productFlags2;
+  in.exitCodeStyle = p.extra.exitCodeStyle;
   in.registrationName = p.uninstallName;
   in.installLocation = run.paths.installDir;
   in.uninstallSubdir = p.uninstallSubdir;

@@ -44,7 +44,16 @@ void removeSetupSectionHeader(std::vector<uint8_t>& image, const PeSectionLocati
 uint32_t engineImageChecksum(const std::vector<uint8_t>& bytes, uint32_t peOffset) {
   uint64_t start = uint64_t(peOffset) + kImageChecksumSkip;
   if (start >= bytes.size()) return setupChecksum(nullptr, 0);
-  return setupChecksum(bytes.data() + start, bytes.size() - start);
+  uint32_t sum = setupChecksum(bytes.data() + start, bytes.size() - start);
+  // Signing the finished installer fills the certificate-table entry, which lies inside the
+  // checked bytes; the entry counts as zero (as it is before signing). The checksum adds
+  // whole words from `start`, and the entry sits on a word boundary from there.
+  const uint64_t entry = uint64_t(peOffset) + kCertificateTableEntryOffset;
+  if (fits(bytes, peOffset + 24, 2) && readU16Le(&bytes[peOffset + 24]) == kPe32OptionalMagic &&
+      fits(bytes, entry, 8)) {
+    sum -= readU32Le(&bytes[entry]) + readU32Le(&bytes[entry + 4]);
+  }
+  return sum;
 }
 
 EngineImage cutEngineImage(ByteSource& file, const PeSectionLocation& section, uint32_t imageChecksum,

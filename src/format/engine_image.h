@@ -28,7 +28,13 @@ constexpr uint32_t kImageChecksumSkip = 92;
 EngineImage cutEngineImage(ByteSource& file, const PeSectionLocation& section,
                            uint32_t imageChecksum, bool checkChecksum, bool keepImage);
 
-// The image checksum over the bytes ahead of the section data, as the writer stores it.
+// The certificate-table entry of a 32-bit PE image's data directory (offset from the PE
+// signature), which signing fills in after the data block is written.
+constexpr uint32_t kCertificateTableEntryOffset = 24 + 96 + 4 * 8;
+constexpr uint16_t kPe32OptionalMagic = 0x10B;
+
+// The image checksum over the bytes ahead of the section data, as the writer stores it;
+// the certificate-table entry counts as zero, so signing keeps the checksum valid.
 uint32_t engineImageChecksum(const std::vector<uint8_t>& bytesAheadOfSection, uint32_t peOffset);
 
 }  // namespace tessaron

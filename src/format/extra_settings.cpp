@@ -41,6 +41,8 @@ void visitExtraSettings(ExtraSettings& s, Visitor&& visit) {
   visit(ExtraTag::OpenDocumentChecked, s.openDocumentChecked);
   visit(ExtraTag::OpenSecondDocumentChecked, s.openSecondDocumentChecked);
   visit(ExtraTag::ShortcutAppIds, s.shortcutAppIds);
+  visit(ExtraTag::ExitCodeStyle, s.exitCodeStyle);
+  visit(ExtraTag::UninstallerImage, s.uninstallerImage);
 }
 
 std::string encodeValue(const std::u16string& text) { return utf16LeBytes(text); }

@@ -48,6 +48,8 @@ enum class ExtraTag : uint16_t {
   OpenDocumentChecked = 25,
   OpenSecondDocumentChecked = 26,
   ShortcutAppIds = 27,
+  ExitCodeStyle = 28,
+  UninstallerImage = 29,
 };
 
 constexpr char kExtraSettingsSignature[] = "XSET";

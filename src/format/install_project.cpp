@@ -27,7 +27,8 @@ bool ExtraSettings::operator==(const ExtraSettings& o) const {
                     s.suppressFinalMessage, s.plainFinalMessage, s.showProgressDialog,
                     s.cancelAllowed, s.readLicenceToEnd, s.showDiskSpace, s.buttonImages,
                     s.startProgramChecked, s.openDocumentChecked, s.openSecondDocumentChecked,
-                    s.shortcutAppIds);
+                    s.shortcutAppIds,
+                    s.exitCodeStyle, s.uninstallerImage);
   };
   return fields(*this) == fields(o);
 }

@@ -151,6 +151,10 @@ struct ExtraSettings {
   bool startProgramChecked = true;        // summary check box defaults
   bool openDocumentChecked = true;
   bool openSecondDocumentChecked = false;
+  uint32_t exitCodeStyle = 0;             // 0 classic (1 after an installation), 1 standard
+  // The uninstaller executable exactly as the builder prepared (and signed) it; written as
+  // it is instead of the image cut from the installer. Empty: the engine makes its own.
+  Bytes uninstallerImage;
 
   bool operator==(const ExtraSettings& o) const;
 };

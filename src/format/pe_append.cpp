@@ -1,5 +1,6 @@
 #include "format/pe_append.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "format/pe_sections.h"
@@ -74,9 +75,13 @@ std::variant<SectionPlan, std::string> planSetupSection(const std::vector<uint8_
 }
 
 void addSetupSectionHeader(std::vector<uint8_t>& headers, const SectionPlan& plan, uint32_t rawSize) {
+  addSectionHeader(headers, plan, rawSize, kSetupSectionName);
+}
+
+void addSectionHeader(std::vector<uint8_t>& headers, const SectionPlan& plan, uint32_t rawSize, const char* name) {
   uint8_t* header = &headers[plan.headerOffset];
   std::memset(header, 0, kSectionHeaderSize);
-  std::memcpy(header, kSetupSectionName, sizeof kSetupSectionName - 1);
+  std::memcpy(header, name, std::min<size_t>(std::strlen(name), 8));
   writeU32Le(header + 8, rawSize);               // virtual size
   writeU32Le(header + 12, plan.virtualAddress);
   writeU32Le(header + 16, rawSize);

@@ -43,6 +43,10 @@ std::variant<SectionPlan, std::string> planSetupSection(const std::vector<uint8_
 // SizeOfInitializedData by `rawSize`, which must be a multiple of plan.alignment.
 void addSetupSectionHeader(std::vector<uint8_t>& headers, const SectionPlan& plan, uint32_t rawSize);
 
+// The same for a section of another name (at most 8 characters), with the same
+// characteristics: initialized, readable data.
+void addSectionHeader(std::vector<uint8_t>& headers, const SectionPlan& plan, uint32_t rawSize, const char* name);
+
 // The PE checksum of a whole file (16-bit sums with the carry folded in, the checksum
 // field counted as zero, plus the file length). False when the file cannot be read.
 bool peChecksum(ByteSource& file, uint32_t peOffset, uint32_t& checksum);

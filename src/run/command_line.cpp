@@ -28,14 +28,22 @@ std::string batchCommands(std::u16string_view rest, AnsiEncoder ansi) {
   return replaceAll(std::move(text), "~~", "\r\n");
 }
 
-}  // namespace
-
-std::u16string readCommandLineAtom(std::u16string_view commandLine, size_t& pos) {
+// Reads one atom and tells whether it was a single quoted section from its first character
+// to its last (what programs that build a command line from an argument list produce for
+// an argument with spaces).
+std::u16string readAtom(std::u16string_view commandLine, size_t& pos, bool& wholeQuoted) {
   while (pos < commandLine.size() && isWhiteSpace(commandLine[pos])) ++pos;
   std::u16string atom;
+  size_t start = pos;
+  size_t sections = 0;
+  bool closed = false;
+  wholeQuoted = false;
   while (pos < commandLine.size()) {
     char16_t c = commandLine[pos];
     if (c == u'"') {
+      if (pos != start) sections = 2;  // text before the quote: not wholly enclosed
+      ++sections;
+      closed = false;
       atom.push_back(u'"');
       ++pos;
       while (pos < commandLine.size()) {
@@ -52,37 +60,73 @@ std::u16string readCommandLineAtom(std::u16string_view commandLine, size_t& pos)
       if (pos < commandLine.size()) {
         atom.push_back(u'"');
         ++pos;
+        closed = true;
       }
     } else if (isWhiteSpace(c)) {
       break;
     } else {
       atom.push_back(c);
       ++pos;
+      sections = 2;  // text outside a quoted section
     }
   }
+  wholeQuoted = sections == 1 && closed;
   return atom;
 }
 
-std::vector<std::u16string> argumentAtoms(std::u16string_view commandLine) {
+// The switch inside an atom wholly enclosed in double quotes, such as "/u:My Product";
+// empty when the atom is not one. The closing quote of such an atom follows the argument-
+// list convention for backslashes: a run of 2n backslashes just before it stands for n
+// ("/d:C:\My Folder\\" names the folder C:\My Folder\).
+std::u16string quotedSwitch(const std::u16string& atom, bool wholeQuoted) {
+  if (!wholeQuoted || atom.size() < 3 || (atom[1] != u'/' && atom[1] != u'-')) return {};
+  std::u16string inner = atom.substr(1, atom.size() - 2);
+  size_t backslashes = 0;
+  while (backslashes < inner.size() && inner[inner.size() - 1 - backslashes] == u'\\') ++backslashes;
+  if (backslashes % 2 == 0) inner.resize(inner.size() - backslashes / 2);
+  return inner;
+}
+
+struct ArgumentAtom {
+  std::u16string text;
+  bool wholeQuoted = false;
+};
+
+std::vector<ArgumentAtom> readArguments(std::u16string_view commandLine) {
   size_t pos = 0;
-  std::vector<std::u16string> atoms;
-  atoms.push_back(readCommandLineAtom(commandLine, pos));  // the program path
+  bool wholeQuoted = false;
+  std::vector<ArgumentAtom> atoms;
+  atoms.push_back({readAtom(commandLine, pos, wholeQuoted), wholeQuoted});  // the program path
   while (atoms.size() <= kMaxArgumentAtoms) {
-    std::u16string atom = readCommandLineAtom(commandLine, pos);
+    std::u16string atom = readAtom(commandLine, pos, wholeQuoted);
     if (atom.empty()) break;
-    atoms.push_back(std::move(atom));
+    atoms.push_back({std::move(atom), wholeQuoted});
   }
+  return atoms;
+}
+
+}  // namespace
+
+std::u16string readCommandLineAtom(std::u16string_view commandLine, size_t& pos) {
+  bool wholeQuoted = false;
+  return readAtom(commandLine, pos, wholeQuoted);
+}
+
+std::vector<std::u16string> argumentAtoms(std::u16string_view commandLine) {
+  std::vector<std::u16string> atoms;
+  for (ArgumentAtom& atom : readArguments(commandLine)) atoms.push_back(std::move(atom.text));
   return atoms;
 }
 
 CommandLineResult parseCommandLine(std::u16string_view commandLine, AnsiEncoder ansi) {
   CommandLineResult result;
   RunSwitches& s = result.switches;
-  std::vector<std::u16string> atoms = argumentAtoms(commandLine);
+  std::vector<ArgumentAtom> atoms = readArguments(commandLine);
   for (size_t i = 1; i < atoms.size(); ++i) {
-    std::u16string_view atom = atoms[i];
+    std::u16string unquoted = quotedSwitch(atoms[i].text, atoms[i].wholeQuoted);
+    std::u16string_view atom = unquoted.empty() ? std::u16string_view(atoms[i].text) : std::u16string_view(unquoted);
     if (atom.front() != u'/' && atom.front() != u'-') {
-      result.usageReason = u"Unexpected command line parameter:\r\n" + atoms[i];
+      result.usageReason = u"Unexpected command line parameter:\r\n" + atoms[i].text;
       return result;
     }
     std::u16string_view rest = atom.substr(1);

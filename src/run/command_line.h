@@ -51,7 +51,9 @@ std::u16string readCommandLineAtom(std::u16string_view commandLine, size_t& pos)
 std::vector<std::u16string> argumentAtoms(std::u16string_view commandLine);
 
 // Applies the switch table to the argument atoms of a whole command line, in order; stops
-// at the first bad atom with the reason for the usage text.
+// at the first bad atom with the reason for the usage text. An atom wholly enclosed in
+// double quotes whose text begins with "/" or "-" is that switch ("/u:My Product"), as
+// programs that quote each argument with spaces pass it.
 CommandLineResult parseCommandLine(std::u16string_view commandLine, AnsiEncoder ansi = utf16ToCp1252);
 
 }  // namespace tessaron

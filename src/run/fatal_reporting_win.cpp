@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "platform/user_message_win.h"
 #include "platform/win_text_win.h"
+#include "run/exit_codes.h"
 #include "run/exit_routine_win.h"
 #include "run/localized_message.h"
 #include "run/session.h"
@@ -24,7 +25,7 @@ void showFatalAndExit(const std::u16string& text) {
   std::u16string title = localizedMessage(kMessageErrorTitle);
   if (title.empty()) title = u"Error";
   tellUser(text, title, MB_OK | MB_ICONERROR, currentSession().switches.silent);
-  exitRun(kFatalExitCode);
+  exitRun(fatalExitCodeFor(currentSession().exitCodeStyle));
 }
 
 std::atomic<CrashLogWriter> g_crashLogWriter{nullptr};

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "run/command_line.h"
+#include "run/exit_codes.h"
 
 namespace tessaron {
 
 struct InstallSession {
   RunSwitches switches;
   std::u16string exeFileName;  // the own executable's file name, for the usage text
+  // From the project (installation) or the registration (uninstallation), once known.
+  ExitCodeStyle exitCodeStyle = ExitCodeStyle::Classic;
 };
 
 // The one session of this process.

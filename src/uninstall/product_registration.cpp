@@ -87,6 +87,12 @@ std::u16string productIconPathOf(const ProductRegistrationInputs& inputs) {
 
 bool isUsableRegistrationName(std::u16string_view registrationName) { return !isBlank(registrationName); }
 
+bool commandStartsUninstaller(std::u16string_view command, std::u16string_view uninstallerPath) {
+  if (uninstallerPath.empty()) return false;
+  std::u16string quoted = u"\"" + std::u16string(uninstallerPath) + u"\"";
+  return startsWithIgnoreCase(command, quoted);
+}
+
 std::u16string uninstallCommand(std::u16string_view uninstallerPath, std::u16string_view registrationName,
                                 bool quiet) {
   std::u16string command = u"\"";
@@ -243,6 +249,7 @@ std::vector<PlannedValue> planProductRegistration(const ProductRegistrationInput
   plan.ansi(u"CopyrightColor", std::to_string(in.copyrightColor));
   plan.dword(u"CopyrightPos", in.copyrightPos);
   plan.qword(u"Session", in.session);
+  plan.dword(kExitCodesValue, in.exitCodeStyle, true);
 
   bool bitmap = (firstWord(in.productFlags) & kFirstSaveBackgroundBitmap) && in.hasBackgroundBitmap;
   if (bitmap) {

@@ -51,6 +51,7 @@
 //   CopyrightColor        A      decimal COLORREF
 //   CopyrightPos          DWORD
 //   Session               QWORD
+//   ExitCodes             DWORD  the exit-code style, 1 standard; 0 deletes
 //   BitmapSize            DWORD  } only with option bit 15 and a bitmap, else all three
 //   BitmapTPI             DWORD  } deleted; BitmapTPI also deleted when it is -1
 //   StretchMode           DWORD  }
@@ -82,6 +83,7 @@ inline constexpr char16_t kInstallLocationValue[] = u"InstallLocation";
 inline constexpr char16_t kUninstallSubdirValue[] = u"UninstallSubdir";
 inline constexpr char16_t kProductStartMenuValue[] = u"ProductStartMenu";
 inline constexpr char16_t kSharedFilesValue[] = u"SharedFiles";
+inline constexpr char16_t kExitCodesValue[] = u"ExitCodes";
 
 // The product icon's file in the uninstall folder.
 inline constexpr char16_t kProductIconFileName[] = u"product.ico";
@@ -152,6 +154,7 @@ struct ProductRegistrationInputs {
   int32_t stretchMode = 0;
 
   uint64_t session = 0;                   // the run's session number
+  uint32_t exitCodeStyle = 0;             // ExitCodeStyle; the uninstaller follows it
   std::vector<RegistrationValue> additionalValues;  // the project's own values
   RegistrationDate installDate;           // the local date of the installation
 
@@ -203,6 +206,10 @@ std::u16string productIconPathOf(const ProductRegistrationInputs& inputs);
 // Whether a registration name can name the product's key: a blank one would name the
 // system's uninstall key itself and write the record over every product's parent.
 bool isUsableRegistrationName(std::u16string_view registrationName);
+
+// True when `command` (an UninstallString) starts the uninstaller at `uninstallerPath`,
+// compared without regard to letter case as Windows compares paths.
+bool commandStartsUninstaller(std::u16string_view command, std::u16string_view uninstallerPath);
 
 // "<uninstaller>" /u:"<name>", with " /a" before the switch for the quiet form.
 std::u16string uninstallCommand(std::u16string_view uninstallerPath, std::u16string_view registrationName,

@@ -17,7 +17,7 @@
 #include "scripting/path_variables_win.h"
 #include "scripting/run_process_win.h"
 #include "scripting/special_folders_win.h"
-#include "run/exit_routine_win.h"
+#include "run/run_end_win.h"
 #include "run/localized_message.h"
 #include "run/progress_positions.h"
 #include "run/progress_report.h"
@@ -30,6 +30,7 @@
 #include "uninstall/uninstall_auto_close_win.h"
 #include "uninstall/uninstall_closing.h"
 #include "uninstall/uninstall_data_file_win.h"
+#include "uninstall/own_registration_win.h"
 #include "uninstall/uninstall_file_rules.h"
 #include "uninstall/uninstall_folder_rules.h"
 #include "uninstall/uninstall_settings_win.h"
@@ -39,8 +40,6 @@
 
 namespace tessaron {
 namespace {
-
-constexpr unsigned kCancelledExitCode = 1;
 
 const RunSwitches& switches() { return currentSession().switches; }
 
@@ -82,11 +81,15 @@ HICON uninstallerIcon(const std::u16string& path, int widthMetric, int heightMet
 }
 
 // Steps 1 and 2: the registration key, opened for reading and writing.
-bool openRegistration(const std::u16string& productName, RegKey& registration) {
+bool openRegistration(const std::u16string& productName, RegKey& registration, UninstallOutcome& outcome) {
   bool silent = switches().silent;
   std::u16string keyPath = uninstallKeyPath(productName);
   if (!keyExists(HKEY_LOCAL_MACHINE, keyPath)) {
     bool denied = GetLastError() == ERROR_ACCESS_DENIED;
+    if (!denied) {
+      outcome.result = RunOutcome::NotInstalled;
+      currentSession().exitCodeStyle = exitCodeStyleFromNumber(ownRegistrationExitCodeStyle());
+    }
     tellError(denied ? std::u16string(kUninstallPermissionDenied) : productNotInstalledText(productName), silent);
     return false;
   }
@@ -118,7 +121,7 @@ bool confirmRemoval(UninstallRun& run) {
   // The registered quiet command is "/a /u:": whoever runs it has decided already, so it
   // is neither asked nor offered anything (the other boxes still show).
   if (!run.silent && !run.automatic) {
-    if (!askYesNo(run, kUninstallMessageConfirm, kUninstallMessageTitle)) exitRun(kCancelledExitCode);
+    if (!askYesNo(run, kUninstallMessageConfirm, kUninstallMessageTitle)) endRun(RunOutcome::Cancelled);
     const std::u16string& address = run.settings.supportOffer;
     if (isWellFormedAddress(address)) {
       SupportOfferTexts texts{localizedMessage(kUninstallMessageSupportTitle), localizedMessage(kUninstallMessageSupportText),
@@ -134,7 +137,7 @@ bool confirmRemoval(UninstallRun& run) {
       tellUser(localizedMessage(kUninstallMessageCancelled), localizedMessage(kUninstallMessageCancelledTitle),
                MB_OK | MB_ICONINFORMATION, false);
     }
-    exitRun(kCancelledExitCode);
+    endRun(RunOutcome::Cancelled);
   }
   return true;
 }
@@ -254,13 +257,14 @@ void beginStage(const UninstallRun& run, int message, int percent) {
 UninstallOutcome runUninstall(const std::u16string& productName, const UninstallWindows& windows) {
   UninstallOutcome outcome;
   RegKey registration;
-  if (!openRegistration(productName, registration)) return outcome;
+  if (!openRegistration(productName, registration, outcome)) return outcome;
 
   UninstallRun run;
   run.settings = readUninstallSettings(registration, productName);
   // Read now: a complete run deletes the registration before the self-delete script is written.
   std::u16string registeredUninstaller = selfDeletedUninstaller(
       registration.readWideText(std::u16string(kUninstallStringValue), u""), uninstallFolderOf(run.settings));
+  currentSession().exitCodeStyle = exitCodeStyleFromNumber(run.settings.exitCodeStyle);
   run.silent = uninstallRunsSilently(run.settings, switches().silent);
   run.automatic = switches().automaticMode;
   if (isBlank(run.settings.installLocation)) {
@@ -283,7 +287,10 @@ UninstallOutcome runUninstall(const std::u16string& productName, const Uninstall
     return outcome;
   }
   useStoredMessages(run);
-  if (!confirmRemoval(run)) return outcome;
+  if (!confirmRemoval(run)) {
+    outcome.result = RunOutcome::Cancelled;
+    return outcome;
+  }
   if (windows.showProgress) windows.showProgress(run.silent);
 
   removeProduct(run, registration);
@@ -295,6 +302,7 @@ UninstallOutcome runUninstall(const std::u16string& productName, const Uninstall
   closeRun(run);
 
   outcome.removed = !run.failed();
+  outcome.result = finishedRunOutcome(run.failed(), run.settings.has(kUninstallRebootAfter));
   outcome.installLocation = run.settings.installLocation;
   outcome.uninstallSubdir = run.settings.uninstallSubdir;
   outcome.registeredUninstaller = registeredUninstaller;

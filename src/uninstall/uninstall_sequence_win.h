@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "run/exit_codes.h"
 #include "uninstall/uninstall_settings.h"
 
 namespace tessaron {
@@ -26,6 +27,7 @@ struct UninstallWindows {
 
 struct UninstallOutcome {
   bool removed = false;  // nothing was left behind: the registration is gone
+  RunOutcome result = RunOutcome::Failed;  // what the exit code reports
   // What the caller needs after a complete removal: the folders the self-delete script
   // empties, and the address notified with the version and session number it carries.
   std::u16string installLocation;
@@ -43,7 +45,9 @@ struct UninstallOutcome {
 // Removes the product registered under `productName`. A refusal at the start leaves the
 // product untouched; a run with failures leaves the registration, Uninstall.DAT (listing
 // what is left) and the uninstaller, so that it can be run again. Answering No to the
-// confirmation, or cancelling the closing of a program, ends the process with exit code 1.
+// confirmation, or cancelling the closing of a program, ends the process as cancelled. The
+// session's exit-code style is taken from the registration (for a product that is not
+// installed: from the registration of this uninstaller's own product, if any).
 UninstallOutcome runUninstall(const std::u16string& productName, const UninstallWindows& windows = {});
 
 }  // namespace tessaron

@@ -114,6 +114,7 @@ struct UninstallSettings {
   std::u16string uninstallSubdir;
   uint64_t productFlags = 0;
   uint32_t productFlags2 = 0;
+  uint32_t exitCodeStyle = 0;       // ExitCodes: how the run's end is reported
   uint32_t bitness = 0;             // 1: a 64-bit installation, redirection off
   std::u16string publisher;
   std::u16string displayVersion;

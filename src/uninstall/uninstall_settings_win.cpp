@@ -51,6 +51,7 @@ UninstallSettings readUninstallSettings(const RegKey& registration, const std::u
   s.productFlags = readStoredFlags(registration.readText(kProductFlagsValue, ""));
   s.productFlags2 = static_cast<uint32_t>(readStoredFlags(registration.readText(kProductFlags2Value, "")));
   s.bitness = static_cast<uint32_t>(registration.readInt(kBitnessValue, 0));
+  s.exitCodeStyle = static_cast<uint32_t>(registration.readInt(kExitCodesValue, 0));
   s.publisher = registration.readWideText(kPublisherValue, u"");
   s.displayVersion = ansiToUtf16(registration.readText(kDisplayVersionValue, ""));
   s.addToPathSubfolder = registration.readWideText(kAddToPathSubfolderValue, u"");

@@ -45,12 +45,14 @@ TEST(BuilderProjectErrors, NameFileLineColumnAndKey) {
       {"[prodcut]\nname = \"App\"\n",
        "project.toml:1:2: prodcut: unknown key; expected one of appearance, associations, "
        "auto-close, batch, build, deletions, files, finish, install, languages, notifications, "
-       "options, product, registration-values, shortcuts, wizard"},
+       "options, product, registration-values, shortcuts, signing, wizard"},
       {"[install]\nfolder = \"x\"\n", "project.toml: product.name: every project needs a product name"},
       {product + "[options]\ncreate-uninstaller = \"yes\"\n",
        "project.toml:4:22: options.create-uninstaller: expected true or false, not a text"},
       {product + "[options]\nshow-greting = true\n",
        "project.toml:4:1: options.show-greting: unknown key; expected one of "},
+      {product + "[install]\nexit-codes = \"msi\"\n",
+       "project.toml:4:14: install.exit-codes: unknown value \"msi\"; expected one of classic, standard"},
       {product + "[install]\nstatus-message-delay = 10000\n",
        "project.toml:4:24: install.status-message-delay: 10000 is out of range; expected 0 to 9999"},
       {product + "[appearance]\ntop-color = \"#12345\"\n",

@@ -134,5 +134,58 @@ TEST(CommandLineSwitches, AtomsAreHandledInOrderUpToTheFirstBadOne) {
   EXPECT_EQ(*unsigned_.usageReason, u"Unexpected command line parameter:\r\n\"C:\\x y\"");
 }
 
+TEST(CommandLineSwitches, AWhollyQuotedAtomIsTheSwitchInside) {
+  struct Case {
+    std::u16string commandLine;
+    std::u16string uninstallName;
+    std::u16string dir;
+    std::u16string productName;
+    bool silent;
+  };
+  const Case cases[] = {
+      {u"u.exe \"/u:My Product\" /silent", u"My Product", u"", u"", true},
+      {u"u.exe \"-U:Caf\u00E9 & 100%\" \"/silent\"", u"Caf\u00E9 & 100%", u"", u"", true},
+      // A doubled quote inside stands for one, as everywhere else.
+      {u"u.exe \"/u:Say \"\"Hi\"\"\"", u"Say \"Hi\"", u"", u"", false},
+      // The argument-list convention doubles the backslashes before the closing quote.
+      {u"s.exe \"/d:C:\\My Dir\\\\\" \"/n:A B\"", u"", u"C:\\My Dir\\", u"A B", false},
+      {u"s.exe \"/d:C:\\My Dir\\\"", u"", u"C:\\My Dir\\", u"", false},
+      // The inner switch may carry its own quotes as before.
+      {u"s.exe \"/d:\"\"C:\\A B\"\"\"", u"", u"C:\\A B", u"", false},
+  };
+  for (const Case& c : cases) {
+    CommandLineResult result = parseCommandLine(c.commandLine);
+    EXPECT_FALSE(result.usageReason) << utf8(c.commandLine);
+    EXPECT_EQ(result.switches.uninstallProductName, c.uninstallName) << utf8(c.commandLine);
+    EXPECT_EQ(result.switches.installDirOverride, c.dir) << utf8(c.commandLine);
+    EXPECT_EQ(result.switches.productNameOverride, c.productName) << utf8(c.commandLine);
+    EXPECT_EQ(result.switches.silent, c.silent) << utf8(c.commandLine);
+  }
+}
+
+TEST(CommandLineSwitches, OnlyWhollyQuotedSwitchAtomsAreUnwrapped) {
+  struct Case {
+    std::u16string commandLine;
+    std::u16string reason;
+  };
+  const Case cases[] = {
+      // Not a switch inside the quotes: the old message with the atom as written.
+      {u"s.exe \"C:\\x y\"", u"Unexpected command line parameter:\r\n\"C:\\x y\""},
+      {u"s.exe \"\"", u"Unexpected command line parameter:\r\n\"\""},
+      // Text after the quoted section, or no closing quote: not wholly enclosed.
+      {u"s.exe \"/u:A\"B", u"Unexpected command line parameter:\r\n\"/u:A\"B"},
+      {u"s.exe \"/u:A\"\"B", u"Unexpected command line parameter:\r\n\"/u:A\"B"},
+      {u"s.exe \"/silent", u"Unexpected command line parameter:\r\n\"/silent"},
+      // Unwrapped, the switch table judges the inside as usual.
+      {u"s.exe \"/bogus thing\"", u"Illegal command line atom:\r\nbogus thing"},
+      {u"s.exe \"/b1:echo hi\"", u"Illegal command line atom:\r\nb1:echo hi"},
+  };
+  for (const Case& c : cases) {
+    CommandLineResult result = parseCommandLine(c.commandLine);
+    ASSERT_TRUE(result.usageReason) << utf8(c.commandLine);
+    EXPECT_EQ(*result.usageReason, c.reason) << utf8(c.commandLine);
+  }
+}
+
 }  // namespace
 }  // namespace tessaron

@@ -125,6 +125,8 @@ InstallProject fullProject() {
   p.extra.logAlways = true;
   p.extra.cancelAllowed = false;
   p.extra.headerTextColor = 0x123456;
+  p.extra.exitCodeStyle = 1;
+  p.extra.uninstallerImage = {'M', 'Z', 0x90, 0, 0xFF};
   p.preInstallBatch = u"echo pre";
   p.postInstallBatch = u"echo post";
   p.installExitBatch = u"echo exit";

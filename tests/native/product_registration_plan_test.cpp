@@ -86,6 +86,7 @@ ProductRegistrationInputs sampleProduct() {
   in.bitmapTpi = 3;
   in.stretchMode = 1;
   in.session = 0x123456789ull;
+  in.exitCodeStyle = 1;
   in.additionalValues = {{"HelpLink", 1, u"https://example.test"},
                          {"Options\\Home", 2, u"%InstallDir%\\home"},
                          {"Build", 4, u"4711"}};
@@ -143,6 +144,7 @@ TEST(ProductRegistrationPlan, WritesEveryValueInOrderWithItsType) {
       "CopyrightColor SZ-A 12632256",
       "CopyrightPos DWORD 6",
       "Session QWORD 4886718345",
+      "ExitCodes DWORD 1",
       "BitmapSize DWORD 80",
       "BitmapTPI DWORD 3",
       "StretchMode DWORD 1",
@@ -177,6 +179,7 @@ TEST(ProductRegistrationPlan, DeletesWhatAnEmptyOrAbsentSettingLeavesOut) {
   in.desktopFolder.clear();
   in.installedBytes = 1023;
   in.monoColor = true;
+  in.exitCodeStyle = 0;
   in.additionalValues = {{"Empty", 1, u""}, {"EmptyExpand", 2, u""}, {"Zero", 4, u""}};
 
   std::vector<std::string> lines = describeAll(planProductRegistration(in, false, nullptr));
@@ -192,7 +195,7 @@ TEST(ProductRegistrationPlan, DeletesWhatAnEmptyOrAbsentSettingLeavesOut) {
            // The folders the uninstaller joins are written even when empty.
            "UninstallSubdir SZ ", "AddToPathSubfolder SZ ", "DesktopFolder SZ ",
            "ShortcutMode DWORD -", "NotifyURL SZ-A -", "SupportOffer SZ-A -", "EstimatedSize DWORD -",
-           "BottomColor DWORD -", "MonoColor DWORD 1", "BitmapSize DWORD -", "BitmapTPI DWORD -",
+           "BottomColor DWORD -", "MonoColor DWORD 1", "ExitCodes DWORD -", "BitmapSize DWORD -", "BitmapTPI DWORD -",
            "StretchMode DWORD -", "Empty SZ -", "EmptyExpand EXPAND_SZ -",
            // A number is never deleted: an empty text is the number 0.
            "Zero DWORD 0"}) {
