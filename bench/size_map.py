@@ -5,7 +5,8 @@
 
 The map is written beside the engine at every link. Sizes are the input sections the
 linker kept (after --gc-sections), before the output sections are rounded to the file
-alignment, so they add up to a little less than the file.
+alignment, so they add up to a little less than the file. With link-time optimisation our
+objects are optimised as one, so the map no longer splits our code by source file.
 """
 import collections
 import re
@@ -35,6 +36,9 @@ def main():
     by_section, by_library, by_object = collections.Counter(), collections.Counter(), collections.Counter()
     for output, obj, size in kept_sections(lines):
         member = obj.split("/")[-1]
+        # With link-time optimisation our code comes out of the link as one temporary object.
+        if re.fullmatch(r"\w+\.ltrans\d+\.ltrans\.o", member):
+            member = "our code, link-time optimised"
         by_section[output] += size
         by_library[re.sub(r"\(.*\)$", "", member)] += size
         by_object[(member, output)] += size

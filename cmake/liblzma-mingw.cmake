@@ -8,6 +8,15 @@ if(NOT EXISTS "${TESSARON_XZ_SOURCE}/CMakeLists.txt")
 endif()
 
 set(_xz_prefix "${CMAKE_BINARY_DIR}/liblzma-i686")
+# Each function and table in a section of its own, so that the engine's link keeps only what
+# its decoding reaches (the tests' encoder stays available in the library). The engine reads
+# only the LZMA2 chunks the builder writes: the branch-converter and delta decoders are left
+# out of the decoder's filter table, so a chunk naming one is refused like any damaged chunk.
+# No unwind tables: no exception passes through liblzma's C code.
+set(_xz_c_flags "-ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables")
+foreach(_filter ARM ARMTHUMB ARM64 DELTA IA64 POWERPC SPARC X86)
+  string(APPEND _xz_c_flags " -UHAVE_DECODER_${_filter}")
+endforeach()
 ExternalProject_Add(liblzma_cross
   SOURCE_DIR "${TESSARON_XZ_SOURCE}"
   BINARY_DIR "${CMAKE_BINARY_DIR}/liblzma-build"
@@ -15,6 +24,7 @@ ExternalProject_Add(liblzma_cross
   CMAKE_ARGS
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
     -DCMAKE_BUILD_TYPE=Release
+    "-DCMAKE_C_FLAGS=${_xz_c_flags}"
     -DBUILD_SHARED_LIBS=OFF
     -DBUILD_TESTING=OFF
     -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
