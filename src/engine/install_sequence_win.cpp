@@ -30,9 +30,9 @@
 #include "scripting/path_variables_win.h"
 #include "run/exit_routine_win.h"
 #include "run/fatal_reporting_win.h"
-#include "run/run_end_win.h"
 #include "run/localized_message.h"
 #include "run/progress_positions.h"
+#include "run/run_end_win.h"
 #include "run/session.h"
 #include "run/setup_archive_win.h"
 

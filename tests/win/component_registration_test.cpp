@@ -241,14 +241,7 @@ TEST_F(ComponentRegistration, EveryKindIsKnownToWindowsAfterInstallAndGoneAfterU
   EXPECT_TRUE(waitUntil([&] { return !pathExists(installDir_); }, 20s)) << "the folder stayed";
 
   MachineState after = captureMachineState();
-  auto othersActivity = [&](const std::string& line) {
-    for (const char* part : {"CurrentVersion\\Uninstall\\", "Session Manager", "\\tessaron-tests",
-                             "\\Temporary System Parameters", "HKCU\\Console", "-1000\\Console"}) {
-      if (line.find(part) != std::string::npos) return true;
-    }
-    return false;
-  };
-  for (const std::string& line : stateDifferences(before, after, othersActivity)) ADD_FAILURE() << line;
+  for (const std::string& line : stateDifferences(before, after, isOutsideActivity)) ADD_FAILURE() << line;
 }
 
 TEST_F(ComponentRegistration, AFaultingServerIsReportedAndTheInstallationFinishes) {

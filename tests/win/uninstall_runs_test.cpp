@@ -238,15 +238,10 @@ TEST_F(UninstallRuns, SilentUninstallLeavesTheMachineAsItWas) {
   }
 
   MachineState after = captureMachineState();
-  // Tests beside this one install, register and remove products of their own meanwhile,
-  // change the search path, and Wine keeps a few settings of its own (the console window's
-  // defaults appear the first time a batch runs in a new prefix).
+  // Other products of this suite may still be installed meanwhile.
   const std::string ownName = utf16ToUtf8(installDir_.substr(installDir_.find_last_of(u' ') + 1));
   auto othersActivity = [&](const std::string& line) {
-    for (const char* part : {"CurrentVersion\\Uninstall\\", "Session Manager", "\\tessaron-tests",
-                             "\\Temporary System Parameters", "HKCU\\Console", "-1000\\Console"}) {
-      if (line.find(part) != std::string::npos) return true;
-    }
+    if (isOutsideActivity(line)) return true;
     bool oneOfThisSuite = line.find("Tessaron Uninstall") != std::string::npos ||
                           line.find("Tessaron Shared") != std::string::npos;
     return oneOfThisSuite && line.find(ownName) == std::string::npos;

@@ -147,10 +147,7 @@ TEST_F(UninstallSafety, ATrickyFolderReachesTheBatchAndGoesWithItsParent) {
   removeTree(scratch_);
   MachineState after = captureMachineState();
   auto othersActivity = [&](const std::string& line) {
-    for (const char* part : {"CurrentVersion\\Uninstall\\", "Session Manager", "\\tessaron-tests",
-                             "\\Temporary System Parameters", "HKCU\\Console", "-1000\\Console"}) {
-      if (line.find(part) != std::string::npos) return true;
-    }
+    if (isOutsideActivity(line)) return true;
     return line.find("Tessaron ") != std::string::npos &&
            line.find(utf16ToUtf8(parent)) == std::string::npos;
   };

@@ -148,6 +148,23 @@ std::vector<std::string> stateDifferences(const MachineState& before, const Mach
   return differences;
 }
 
+bool isOutsideActivity(const std::string& line) {
+  for (const char* part : {"CurrentVersion\\Uninstall\\", "Session Manager", "\\tessaron-tests",
+                           "\\Temporary System Parameters", "HKCU\\Console", "-1000\\Console"}) {
+    if (line.find(part) != std::string::npos) return true;
+  }
+  // Only the containers themselves: a package's own keys below them still count.
+  for (const char* container : {"\\Classes\\Installer", "\\Classes\\Installer\\Features",
+                                "\\Classes\\Installer\\Products", "\\Classes\\Installer\\UpgradeCodes"}) {
+    const std::string ending(container);
+    if (line.rfind("key ", 0) == 0 && line.size() >= ending.size() &&
+        line.compare(line.size() - ending.size(), ending.size(), ending) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {

@@ -28,6 +28,12 @@ std::set<std::string> captureRegistryTree(HKEY root, const std::u16string& subPa
 std::vector<std::string> stateDifferences(const MachineState& before, const MachineState& after,
                                           const std::function<bool(const std::string&)>& ignored);
 
+// Whether a difference line is activity that is not the tested product's: tests beside it
+// install, register and remove products of their own, the search path changes, and Wine
+// keeps settings of its own (the console window's defaults the first time a batch runs in a
+// new prefix, the empty Windows Installer folders the first time a package is installed).
+bool isOutsideActivity(const std::string& line);
+
 // Polls `done` every 100 ms until it holds or `limit` has passed; returns its last answer.
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
