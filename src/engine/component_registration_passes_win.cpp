@@ -35,6 +35,9 @@ void countSharedFiles(FilePhaseResults& results) {
   const InstallRun& run = currentRun();
   SharedFilesText& listed = results.sharedFilesText;
   if (!(currentProject().firstOptionWord() & kFirstCreateUninstaller) || run.paths.portable) return;
+  // Opening creates the key where a machine has none: a product without shared files leaves
+  // no empty one behind.
+  if (results.sharedFiles.empty()) return;
   RegKey counts;
   if (counts.open(HKEY_LOCAL_MACHINE, std::u16string(kSharedDllsKey), 0, kRegAccessReadWrite) == RegOpenResult::Failed) {
     installLog().addFailureText(ansiToUtf16(kSharedCountsUnavailable));
