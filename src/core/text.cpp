@@ -133,6 +133,8 @@ std::string utf16ToUtf8(std::u16string_view text) {
 }
 
 std::string toMarkedText(std::u16string_view text) {
+  // A text that itself begins with the mark is marked too, or it would read back without it.
+  if (!text.empty() && text.front() == u'|') return "|" + utf16ToUtf8(text);
   for (char16_t c : text) {
     if (c >= 0x80) return "|" + utf16ToUtf8(text);
   }

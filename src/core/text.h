@@ -24,7 +24,7 @@ std::u16string utf8ToUtf16(std::string_view text);
 std::string utf16ToUtf8(std::u16string_view text);
 
 // Marked text, the 8-bit form of paths and names in stored data: 7-bit ASCII as it is,
-// anything else as "|" followed by UTF-8.
+// anything else (and text that itself begins with "|") as "|" followed by UTF-8.
 std::string toMarkedText(std::u16string_view text);
 
 // Reads marked text: after a leading "|" UTF-8, otherwise 8-bit text in the given code page

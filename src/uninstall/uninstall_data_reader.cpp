@@ -76,6 +76,18 @@ std::string_view trimEnd(std::string_view text) {
 
 std::string_view trim(std::string_view text) { return trimEnd(trimStart(text)); }
 
+// A stored path, decoded: a line never keeps surrounding blanks, and neither does the text
+// inside its mark, so that what is read is written back and read again the same.
+std::u16string storedPath(std::string_view line, AnsiDecoder ansi) {
+  std::u16string path = fromMarkedText(line, ansi);
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  size_t end = path.size();
+  while (end > 0 && blank(path[end - 1])) --end;
+  size_t start = 0;
+  while (start < end && blank(path[start])) ++start;
+  return path.substr(start, end - start);
+}
+
 bool isBlank(std::string_view text) {
   return text.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -174,12 +186,12 @@ class UninstallDataReader {
       }
       case Section::ConditionalDelete: readConditionalDeletion(csvRecord()); break;
       case Section::CreatedFolders:
-        if (std::u16string folder = fromMarkedText(line, ansi_); !folder.empty()) {
+        if (std::u16string folder = storedPath(line, ansi_); !folder.empty()) {
           data_.createdFolders.push_back(std::move(folder));
         }
         break;
       case Section::PathAddition:
-        if (data_.pathAddition.empty()) data_.pathAddition = fromMarkedText(line, ansi_);
+        if (data_.pathAddition.empty()) data_.pathAddition = storedPath(line, ansi_);
         break;
     }
   }

@@ -37,6 +37,9 @@ TEST(MarkedText, AsciiStaysOtherTextIsMarkedUtf8) {
   EXPECT_EQ(fromMarkedText("|C:\\Caf\xC3\xA9"), u"C:\\Caf\u00E9");
   EXPECT_EQ(fromMarkedText("C:\\Caf\xE9"), u"C:\\Caf\u00E9");  // unmarked: ANSI code page
   EXPECT_EQ(fromMarkedText(toMarkedText(u"\u65E5\u672C")), u"\u65E5\u672C");
+  // ASCII that begins with the mark is marked as well, so it reads back whole.
+  EXPECT_EQ(toMarkedText(u"|x"), "||x");
+  EXPECT_EQ(fromMarkedText(toMarkedText(u"||x")), u"||x");
 }
 
 TEST(CaseInsensitive, FoldsAsciiAndLatin1) {

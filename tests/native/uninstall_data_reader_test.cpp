@@ -117,6 +117,10 @@ TEST(UninstallDataReader, AFileWithoutTheCreationRecordCreatedNothing) {
   EXPECT_EQ(ansi.pathAddition, u"C:\\Caf\u00E9");
   // A marked text with nothing after the mark names no folder (and would not survive a rewrite).
   EXPECT_TRUE(readUninstallData("[CreatedFolders]\r\n|\r\n").createdFolders.empty());
+  // Blanks inside the mark are trimmed as a line's own are, so a rewrite reads back the same.
+  UninstallData blanks = readUninstallData("[CreatedFolders]\r\n| C:\\A \r\n[PathAddition]\r\n|\tC:\\B\r\n");
+  EXPECT_EQ(blanks.createdFolders, std::vector<std::u16string>{u"C:\\A"});
+  EXPECT_EQ(blanks.pathAddition, u"C:\\B");
 }
 
 TEST(UninstallDataReader, SplitsLinesAtAnyLineBreakAndTrimsThem) {
