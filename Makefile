@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 export TESSARON_WIN_BUILD := $(abspath $(WIN))
 CONFIGURE   := -G Ninja -DTESSARON_CACHE_DIR=$(abspath $(BUILD))/cache $(CMAKE_FLAGS)
 
-.PHONY: all bootstrap native win build test test-native test-win fuzz demo clean
+.PHONY: all bootstrap native win build test test-native test-win fuzz demo screenshots clean
 
 all: build
 
@@ -71,6 +71,12 @@ fuzz: $(FUZZ)/build.ninja
 	  -rss_limit_mb=2048 -print_final_stats=1 $(FUZZ)/uninstall-data-corpus $(FUZZ)/seeds/uninstall-data
 	$(FUZZ)/tests/fuzz/tessaron-project-fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	  -rss_limit_mb=2048 -print_final_stats=1 $(FUZZ)/project-corpus $(FUZZ)/seeds/project examples
+
+# The pictures of docs/wizard.md, taken from the example product's installer in each page
+# style under a private display (not part of make test).
+screenshots: native $(WIN)/build.ninja
+	cmake --build $(WIN) -j $(JOBS) --target TessaronSetup tessaron-wizard-tour
+	@scripts/screenshots.sh $(NATIVE) $(WIN)
 
 demo: bootstrap
 	@$(MAKE) --no-print-directory build

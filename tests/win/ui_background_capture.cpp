@@ -225,9 +225,12 @@ WindowPicture pictureOfBackground(const BackgroundSettings& settings, PaintSize 
 }
 
 bool saveScreenshot(const WindowPicture& picture, const std::u16string& name) {
+  return savePicture(picture, screenshotFolder() + u"\\" + name + u".png");
+}
+
+bool savePicture(const WindowPicture& picture, const std::u16string& path) {
   if (picture.pixels.empty()) return false;
   std::vector<uint8_t> png = encodePng(picture);
-  std::u16string path = screenshotFolder() + u"\\" + name + u".png";
   HANDLE file = CreateFileW(wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;

@@ -39,6 +39,8 @@ WindowPicture pictureOfBackground(const BackgroundSettings& settings, PaintSize 
 
 // Writes <build>\win\screenshots\<name>.png; false when the file cannot be written.
 bool saveScreenshot(const WindowPicture& picture, const std::u16string& name);
+// Writes the picture as a PNG file at `path`; false when it cannot be written.
+bool savePicture(const WindowPicture& picture, const std::u16string& path);
 
 // The bounding box and count of the pixels of exactly `color`.
 struct ColorRegion {

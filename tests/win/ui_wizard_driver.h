@@ -19,6 +19,7 @@ class WizardRun {
   WizardRun& operator=(const WizardRun&) = delete;
 
   bool started() const { return process_.hProcess != nullptr; }
+  DWORD processId() const { return process_.dwProcessId; }
 
   // The first visible dialog of the installer whose caption is `caption` (any caption when
   // empty), that has a control `requiredControl` (when not 0) and is not `other`; null when
