@@ -145,6 +145,17 @@ bool FirewallSession::removeApplication(const std::u16string& path) {
   }
 }
 
+bool FirewallSession::removePort(uint32_t port, int32_t protocol) {
+  if (!profile_) return false;
+  try {
+    ComReference<INetFwOpenPorts> ports;
+    if (FAILED(profile_->profile->get_GloballyOpenPorts(ports.put())) || !ports) return false;
+    return SUCCEEDED(ports->Remove(static_cast<LONG>(port), static_cast<NET_FW_IP_PROTOCOL>(protocol)));
+  } catch (...) {
+    return false;
+  }
+}
+
 FirewallSession& firewallSession() {
   // Never destroyed: its COM references must not be released after OLE has gone.
   static FirewallSession* session = new FirewallSession;

@@ -23,6 +23,8 @@ class FirewallSession : public FirewallOperations {
   // Removes a program from the authorized list; false when there is no session or the
   // firewall refuses.
   bool removeApplication(const std::u16string& path);
+  // Closes an open port of one protocol (a NET_FW_IP_PROTOCOL value); false as above.
+  bool removePort(uint32_t port, int32_t protocol);
 
  private:
   struct Profile;

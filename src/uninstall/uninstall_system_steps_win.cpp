@@ -3,9 +3,9 @@
 #include <windows.h>
 #include <msi.h>
 #include <netfw.h>
-#include <oleauto.h>
 
 #include "core/path_text.h"
+#include "platform/firewall_session_win.h"
 #include "platform/win_text_win.h"
 #include "scripting/path_variables_win.h"
 #include "run/localized_message.h"
@@ -21,28 +21,6 @@ namespace {
 
 constexpr wchar_t kPackageRemovalCommand[] = L"REBOOT=R REMOVE=ALL";
 constexpr DWORD kForceDeleteInf = 1;  // SUOI_FORCEDELETE
-
-// The firewall manager of the Windows Firewall object model.
-constexpr CLSID kFirewallManagerClass = {0x304CE942, 0x6E39, 0x40D8, {0x94, 0x3A, 0xB9, 0x13, 0xC4, 0x0C, 0x9C, 0xD4}};
-constexpr IID kFirewallManagerInterface = {0xF7898AF5, 0xCAC4, 0x4632, {0xA2, 0xEC, 0xDA, 0x06, 0xE5, 0x11, 0x1A, 0xF2}};
-
-// Owns one COM interface pointer.
-template <typename Interface>
-class ComReference {
- public:
-  ComReference() = default;
-  ~ComReference() {
-    if (pointer_) pointer_->Release();
-  }
-  ComReference(const ComReference&) = delete;
-  ComReference& operator=(const ComReference&) = delete;
-  Interface** put() { return &pointer_; }
-  Interface* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-
- private:
-  Interface* pointer_ = nullptr;
-};
 
 // Owns a loaded library.
 class LoadedLibrary {
@@ -62,47 +40,16 @@ class LoadedLibrary {
   HMODULE module_;
 };
 
-class BString {
- public:
-  explicit BString(const std::u16string& text) : text_(SysAllocString(wide(text))) {}
-  ~BString() { SysFreeString(text_); }
-  BString(const BString&) = delete;
-  BString& operator=(const BString&) = delete;
-  BSTR get() const { return text_; }
-
- private:
-  BSTR text_;
-};
-
-// The current profile of the local firewall policy; empty when there is no firewall.
-bool openFirewallProfile(ComReference<INetFwProfile>& profile) {
-  ComReference<INetFwMgr> manager;
-  ComReference<INetFwPolicy> policy;
-  if (FAILED(CoCreateInstance(kFirewallManagerClass, nullptr, CLSCTX_INPROC_SERVER, kFirewallManagerInterface,
-                              reinterpret_cast<void**>(manager.put()))) ||
-      !manager) {
-    return false;
-  }
-  if (FAILED(manager->get_LocalPolicy(policy.put())) || !policy) return false;
-  return SUCCEEDED(policy->get_CurrentProfile(profile.put())) && profile;
-}
-
-void removeFirewallException(INetFwProfile* profile, const FirewallRemoval& removal,
+void removeFirewallException(FirewallSession& firewall, const FirewallRemoval& removal,
                              const std::u16string& installLocation, const PathVariables& variables) {
   if (removal.isPort) {
-    ComReference<INetFwOpenPorts> ports;
-    if (FAILED(profile->get_GloballyOpenPorts(ports.put())) || !ports) return;
-    if (removal.tcp) ports->Remove(static_cast<LONG>(removal.port), NET_FW_IP_PROTOCOL_TCP);
-    if (removal.udp) ports->Remove(static_cast<LONG>(removal.port), NET_FW_IP_PROTOCOL_UDP);
+    if (removal.tcp) firewall.removePort(removal.port, NET_FW_IP_PROTOCOL_TCP);
+    if (removal.udp) firewall.removePort(removal.port, NET_FW_IP_PROTOCOL_UDP);
     return;
   }
   std::u16string program = removal.program;
   variables.expand(program);
-  program = absoluteAgainst(installLocation, program);
-  ComReference<INetFwAuthorizedApplications> programs;
-  if (FAILED(profile->get_AuthorizedApplications(programs.put())) || !programs) return;
-  BString image(program);
-  programs->Remove(image.get());
+  firewall.removeApplication(absoluteAgainst(installLocation, program));
 }
 
 }  // namespace
@@ -138,12 +85,12 @@ void removePackages(UninstallRun& run) {
 void removeFirewallExceptions(const UninstallRun& run) {
   progress(kProgressUninstallFirewall);
   if (run.data.firewallLines.empty()) return;
-  ComReference<INetFwProfile> profile;
-  if (!openFirewallProfile(profile)) return;
+  FirewallSession& firewall = firewallSession();
+  if (firewall.connect() != firewall_code::kOk) return;
   PathVariables variables(run.paths);
   for (const std::string& line : run.data.firewallLines) {
     std::optional<FirewallRemoval> removal = readFirewallLine(line, ansiToUtf16);
-    if (removal) removeFirewallException(profile.operator->(), *removal, run.settings.installLocation, variables);
+    if (removal) removeFirewallException(firewall, *removal, run.settings.installLocation, variables);
   }
 }
 

@@ -167,8 +167,11 @@ TEST_F(InstallEdges, TheProgramOnExitStartsThroughTheShellOrDirectlyAsTheProduct
     // says the program was started directly. A product that asks for a direct start never
     // tries the shell, so it never gets the note.
     std::string run = lastRun(log());
-    if (flags2) EXPECT_EQ(run.find("Could not start"), std::string::npos) << run;
-    if (!flags2 && run.find("Could not start") != std::string::npos) EXPECT_NE(run.find(note), std::string::npos) << run;
+    if (flags2) {
+      EXPECT_EQ(run.find("Could not start"), std::string::npos) << run;
+    } else if (run.find("Could not start") != std::string::npos) {
+      EXPECT_NE(run.find(note), std::string::npos) << run;
+    }
   }
 }
 
